@@ -1,0 +1,8 @@
+#include "core/Exception.h"
+
+namespace hx {
+
+// Anchors the vtable in one translation unit.
+Exception::~Exception() = default;
+
+} // namespace hx

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+namespace hx {
+
+// The base of every error the library raises: a message and nothing else.
+class Exception : public std::exception
+{
+public:
+    explicit Exception(const QString &message)
+        : m_message(message), m_utf8(message.toStdString())
+    {
+    }
+    ~Exception() override;
+
+    const QString &message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_utf8.c_str(); }
+
+private:
+    QString m_message;
+    std::string m_utf8;
+};
+
+} // namespace hx

@@ -1,0 +1,1 @@
+#include "rtti/PropertyAccess.h"

@@ -1,0 +1,14 @@
+#pragma once
+
+// Every public name of the run-time unit.
+#include "HxSettingExceptions.h"
+#include "HxSettingGlobal.h"
+#include "HxSettingMessages.h"
+#include "HxSettingTypes.h"
+#include "StreamPrimitives.h"
+#include "THxAppSettings.h"
+#include "THxFormSettings.h"
+#include "THxNameTable.h"
+#include "THxSetting.h"
+#include "THxSettings.h"
+#include "THxStorage.h"
