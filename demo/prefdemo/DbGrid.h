@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPointer>
+#include <QTableView>
+
+class Table;
+
+// A grid over one table: one row per record, showing the columns named in
+// Columns; the current row is the table's current record. Names are edited in
+// place; Insert inserts a record, Down on the last row appends one,
+// Ctrl+Delete deletes the current record after asking, Escape cancels an edit.
+// An inserted record nobody changed is given up when the grid loses the focus.
+class DbGrid : public QTableView
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList Columns READ Columns WRITE SetColumns)
+
+public:
+    explicit DbGrid(QWidget *parent = nullptr);
+
+    void SetTable(Table *table);
+    Table *table() const { return m_table; }
+    QStringList Columns() const { return m_columns; }
+    void SetColumns(const QStringList &fieldNames);
+
+signals:
+    // A table operation started from the grid failed with this message.
+    void ErrorRaised(const QString &message);
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    template <typename Operation> void Run(Operation operation);
+    void ShowColumns();
+    void FollowTable();
+    void OnFocusChanged(QWidget *old, QWidget *now);
+    bool ConfirmDelete();
+
+    QPointer<Table> m_table;
+    QStringList m_columns;
+    bool m_following = false;
+};

@@ -1,0 +1,108 @@
+#include "Main.h"
+
+#include "BlobStream.h"
+#include "Table.h"
+
+#include <HxSetting.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+
+namespace {
+
+const int UserNameSize = 20;
+
+void ShowInMessageBox(QWidget *form, const QString &message)
+{
+    QMessageBox::critical(form, QApplication::applicationName(), message);
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent), tblPreferences(new Table(this)),
+      tblPreferencesUserName(tblPreferences, QStringLiteral("UserName")),
+      tblPreferencesPreferences(tblPreferences, QStringLiteral("Preferences")),
+      m_exceptionDisplay(ShowInMessageBox)
+{
+    tblPreferences->setObjectName(QStringLiteral("tblPreferences"));
+    tblPreferences->SetDatabaseName(QStringLiteral("prefs.db"));
+    tblPreferences->SetTableName(QStringLiteral("prefs"));
+    tblPreferences->SetRequiredFields(
+        {tblPreferencesUserName.FieldName(), tblPreferencesPreferences.FieldName()});
+    tblPreferences->SetFieldSize(tblPreferencesUserName.FieldName(), UserNameSize);
+
+    setupUi(this);
+    move(geometry().topLeft());
+    DBGrid1->SetTable(tblPreferences);
+    connect(DBGrid1, &DbGrid::ErrorRaised, this, &TForm1::ShowException);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        RunHandler([this] { FormShow(); });
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    RunHandler([this] { FormClose(); });
+    QWidget::closeEvent(event);
+}
+
+void TForm1::FormShow()
+{
+    tblPreferences->Open();
+}
+
+void TForm1::FormClose()
+{
+    tblPreferences->Close();
+}
+
+// Saves the three settings into the current user's record.
+void TForm1::Button2Click()
+{
+    RunHandler([this] {
+        tblPreferences->Edit();
+        BlobStream stream(tblPreferencesPreferences, BlobStream::Mode::Write);
+        fstMain->SaveToStream(&stream);
+        tblPreferencesPreferences.SetModified(true);
+        tblPreferences->Post();
+    });
+}
+
+// Restores the three settings from the current user's record and leaves the
+// record as it was. A failed restore leaves it in the edit state.
+void TForm1::Button3Click()
+{
+    RunHandler([this] {
+        tblPreferences->Edit();
+        BlobStream stream(tblPreferencesPreferences, BlobStream::Mode::ReadWrite);
+        fstMain->RestoreFromStream(&stream);
+        tblPreferences->Cancel();
+    });
+}
+
+// Qt lets no exception through its event loop: a handler's error is shown here
+// and the program goes on.
+template <typename Handler> void TForm1::RunHandler(Handler handler)
+{
+    try {
+        handler();
+    } catch (const hx::Exception &error) {
+        ShowException(error.message());
+    } catch (const std::exception &error) {
+        ShowException(QString::fromUtf8(error.what()));
+    }
+}
+
+void TForm1::ShowException(const QString &message)
+{
+    if (m_exceptionDisplay)
+        m_exceptionDisplay(this, message);
+}

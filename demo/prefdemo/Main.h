@@ -1,0 +1,45 @@
+#pragma once
+
+#include "TableField.h"
+#include "ui_Main.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class Table;
+
+// The "Database Sample" window: a list of users and three controls whose
+// values are kept per user, as one settings stream in the user's record.
+class TForm1 : public QWidget, public Ui::TForm1
+{
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Shows an error that a handler raised. A message box by default.
+    using ExceptionDisplay = std::function<void(QWidget *form, const QString &message)>;
+    void SetExceptionDisplay(ExceptionDisplay display) { m_exceptionDisplay = std::move(display); }
+
+    Table *tblPreferences;
+    TableField tblPreferencesUserName;
+    TableField tblPreferencesPreferences;
+
+public slots:
+    void Button2Click();
+    void Button3Click();
+
+protected:
+    void FormShow();
+    void FormClose();
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    template <typename Handler> void RunHandler(Handler handler);
+    void ShowException(const QString &message);
+
+    ExceptionDisplay m_exceptionDisplay;
+};

@@ -1,0 +1,411 @@
+#include "Table.h"
+
+#include "DbError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QUrl>
+
+namespace {
+
+// Changes the table makes itself are not edits of the user.
+class OwnChange
+{
+public:
+    explicit OwnChange(bool &flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~OwnChange() { m_flag = m_old; }
+    OwnChange(const OwnChange &) = delete;
+    OwnChange &operator=(const OwnChange &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_old;
+};
+
+// The records, with the key of a row within reach of the table.
+class RecordModel : public QSqlTableModel
+{
+public:
+    using QSqlTableModel::QSqlTableModel;
+    using QSqlTableModel::primaryValues;
+};
+
+} // namespace
+
+Table::Table(QObject *parent)
+    : QObject(parent),
+      m_connectionName(QStringLiteral("prefdemo-table-%1").arg(quintptr(this), 0, 16))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_model = new RecordModel(this, db);
+    m_model->setEditStrategy(QSqlTableModel::OnManualSubmit);
+    connect(m_model, &QSqlTableModel::dataChanged, this, &Table::OnModelDataChanged);
+}
+
+Table::~Table()
+{
+    delete m_model;
+    m_model = nullptr;
+    Database().close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Table::Database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+int Table::RecordCount() const
+{
+    return Active() ? m_model->rowCount() : 0;
+}
+
+void Table::Open()
+{
+    if (Active())
+        return;
+    try {
+        OpenDatabase();
+        CheckTable();
+        SelectAll();
+    } catch (...) {
+        m_model->clear();
+        Database().close();
+        throw;
+    }
+    SetState(State::Browse);
+    SetCurrentRow(RecordCount() > 0 ? 0 : -1);
+}
+
+// Opens the file read-write without creating it: a missing file is an error,
+// never a new empty database.
+void Table::OpenDatabase()
+{
+    const QString path = QDir::current().absoluteFilePath(m_databaseName);
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw DbError(tr("The table file %1 does not exist.").arg(QDir::toNativeSeparators(path)));
+    if (!info.isFile())
+        throw DbError(tr("The table file %1 is not a file.").arg(QDir::toNativeSeparators(path)));
+
+    QSqlDatabase db = Database();
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                       QStringLiteral("?mode=rw"));
+    if (!db.open())
+        throw DbError(tr("Cannot open the table file %1: %2")
+                          .arg(QDir::toNativeSeparators(path), db.lastError().text()));
+    // SQLite reads the file only at the first statement.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        throw DbError(tr("The table file %1 is not a SQLite database: %2")
+                          .arg(QDir::toNativeSeparators(path), probe.lastError().text()));
+}
+
+void Table::CheckTable()
+{
+    const QSqlRecord fields = Database().record(m_tableName);
+    if (fields.isEmpty())
+        throw DbError(
+            tr("The table file %1 holds no table \"%2\".").arg(m_databaseName, m_tableName));
+    for (const QString &field : m_requiredFields) {
+        if (fields.indexOf(field) < 0)
+            throw DbError(tr("The table \"%1\" in %2 has no field \"%3\".")
+                              .arg(m_tableName, m_databaseName, field));
+    }
+}
+
+void Table::SelectAll()
+{
+    m_model->setTable(m_tableName);
+    if (!m_model->select())
+        throw DbError(m_model->lastError().text());
+    while (m_model->canFetchMore())
+        m_model->fetchMore();
+}
+
+void Table::Close()
+{
+    if (!Active())
+        return;
+    {
+        OwnChange own(m_ownChange);
+        m_model->revertAll();
+        m_model->clear();
+    }
+    Database().close();
+    ClearEditBuffer();
+    SetState(State::Inactive);
+    SetCurrentRow(-1);
+}
+
+void Table::Edit()
+{
+    CheckActive();
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    if (RecordCount() == 0) {
+        StartInsert(0);
+        return;
+    }
+    ClearEditBuffer();
+    SetState(State::Edit);
+}
+
+void Table::Insert()
+{
+    CheckActive();
+    CheckBrowseMode();
+    StartInsert(qMax(m_currentRow, 0));
+}
+
+void Table::Append()
+{
+    CheckActive();
+    CheckBrowseMode();
+    StartInsert(RecordCount());
+}
+
+// Leaves the edit or insert state: changes are posted, an untouched record is
+// given up.
+void Table::CheckBrowseMode()
+{
+    if (m_state == State::Browse)
+        return;
+    if (Modified())
+        Post();
+    else
+        Cancel();
+}
+
+void Table::StartInsert(int row)
+{
+    m_rowBeforeInsert = m_currentRow;
+    {
+        OwnChange own(m_ownChange);
+        m_model->insertRow(row);
+        // A new record's text fields start empty rather than NULL.
+        for (auto it = m_fieldSizes.cbegin(); it != m_fieldSizes.cend(); ++it)
+            m_model->setData(m_model->index(row, FieldIndex(it.key())), QString(QLatin1String("")));
+    }
+    ClearEditBuffer();
+    SetState(State::Insert);
+    SetCurrentRow(row);
+}
+
+void Table::Post()
+{
+    CheckEditing();
+    CheckFieldSizes();
+    const bool inserting = m_state == State::Insert;
+    {
+        OwnChange own(m_ownChange);
+        for (const QString &field : std::as_const(m_modifiedFields))
+            m_model->setData(m_model->index(m_currentRow, FieldIndex(field)),
+                             m_buffers[field]);
+        if (!m_model->submitAll())
+            throw DbError(tr("Cannot write the record: %1").arg(m_model->lastError().text()));
+        while (m_model->canFetchMore())
+            m_model->fetchMore();
+    }
+    const int row = inserting ? RowOfLastInsert() : qMin(m_currentRow, RecordCount() - 1);
+    ClearEditBuffer();
+    SetState(State::Browse);
+    SetCurrentRow(row);
+}
+
+void Table::Cancel()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    const bool inserting = m_state == State::Insert;
+    {
+        OwnChange own(m_ownChange);
+        m_model->revertAll();
+    }
+    ClearEditBuffer();
+    SetState(State::Browse);
+    if (inserting)
+        SetCurrentRow(RecordCount() == 0 ? -1 : qBound(0, m_rowBeforeInsert, RecordCount() - 1));
+}
+
+void Table::Delete()
+{
+    CheckActive();
+    if (m_state == State::Insert) {
+        Cancel();
+        return;
+    }
+    if (RecordCount() == 0)
+        throw DbError(tr("The table holds no record to delete."));
+    const int row = m_currentRow;
+    {
+        OwnChange own(m_ownChange);
+        m_model->revertAll();
+        ClearEditBuffer();
+        SetState(State::Browse);
+        m_model->removeRow(row);
+        if (!m_model->submitAll()) {
+            const QString error = m_model->lastError().text();
+            m_model->revertAll();
+            throw DbError(tr("Cannot delete the record: %1").arg(error));
+        }
+        while (m_model->canFetchMore())
+            m_model->fetchMore();
+    }
+    SetCurrentRow(RecordCount() == 0 ? -1 : qMin(row, RecordCount() - 1));
+}
+
+void Table::MoveTo(int row)
+{
+    CheckActive();
+    if (row == m_currentRow || row < 0 || row >= RecordCount())
+        return;
+    // Posting re-reads the table, so the target is found again by its key.
+    const QSqlRecord target = static_cast<RecordModel *>(m_model)->primaryValues(row);
+    CheckBrowseMode();
+    const int found = FindRow(target);
+    SetCurrentRow(found >= 0 ? found : qMin(row, RecordCount() - 1));
+}
+
+QVariant Table::FieldValue(const QString &field) const
+{
+    if (!Active() || m_currentRow < 0)
+        return {};
+    return m_model->record(m_currentRow).value(FieldIndex(field));
+}
+
+QByteArray &Table::FieldBuffer(const QString &field)
+{
+    const int column = FieldIndex(field);
+    QByteArray &buffer = m_buffers[field];
+    if (!m_loadedFields.contains(field)) {
+        buffer = m_model->record(m_currentRow).value(column).toByteArray();
+        m_loadedFields.insert(field);
+    }
+    return buffer;
+}
+
+void Table::SetFieldModified(const QString &field, bool modified)
+{
+    CheckEditing();
+    FieldIndex(field);
+    if (modified)
+        m_modifiedFields.insert(field);
+    else
+        m_modifiedFields.remove(field);
+}
+
+void Table::CheckActive() const
+{
+    if (!Active())
+        throw DbError(tr("Cannot perform this operation on a closed table."));
+}
+
+void Table::CheckEditing() const
+{
+    CheckActive();
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw DbError(tr("The table is not in edit or insert mode."));
+}
+
+void Table::CheckFieldSizes() const
+{
+    const QSqlRecord record = m_model->record(m_currentRow);
+    for (auto it = m_fieldSizes.cbegin(); it != m_fieldSizes.cend(); ++it) {
+        if (record.value(it.key()).toString().size() > it.value())
+            throw DbError(tr("The field \"%1\" holds at most %2 characters.")
+                              .arg(it.key())
+                              .arg(it.value()));
+    }
+}
+
+int Table::FieldIndex(const QString &field) const
+{
+    const int column = m_model->fieldIndex(field);
+    if (column < 0)
+        throw DbError(tr("The table has no field \"%1\".").arg(field));
+    return column;
+}
+
+// The table's own order places a new record by its key; find it by the row id
+// SQLite gave it.
+int Table::RowOfLastInsert() const
+{
+    const QSqlIndex key = Database().primaryIndex(m_tableName);
+    if (!key.isEmpty()) {
+        QSqlQuery query(Database());
+        QStringList columns;
+        for (int i = 0; i < key.count(); ++i)
+            columns << Database().driver()->escapeIdentifier(key.fieldName(i),
+                                                             QSqlDriver::FieldName);
+        const QString table =
+            Database().driver()->escapeIdentifier(m_tableName, QSqlDriver::TableName);
+        if (query.exec(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = last_insert_rowid()")
+                           .arg(columns.join(QLatin1Char(',')), table)) &&
+            query.next()) {
+            QSqlRecord values = key;
+            for (int i = 0; i < key.count(); ++i)
+                values.setValue(i, query.value(i));
+            const int row = FindRow(values);
+            if (row >= 0)
+                return row;
+        }
+    }
+    return RecordCount() - 1;
+}
+
+int Table::FindRow(const QSqlRecord &key) const
+{
+    for (int row = 0; row < RecordCount(); ++row) {
+        const QSqlRecord record = m_model->record(row);
+        bool same = true;
+        for (int i = 0; i < key.count() && same; ++i)
+            same = record.value(key.fieldName(i)) == key.value(i);
+        if (same)
+            return row;
+    }
+    return -1;
+}
+
+void Table::SetState(State state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit StateChanged(state);
+}
+
+void Table::SetCurrentRow(int row)
+{
+    m_currentRow = row;
+    emit CurrentRowChanged(row);
+}
+
+void Table::ClearEditBuffer()
+{
+    for (auto &[field, bytes] : m_buffers)
+        bytes.clear();
+    m_loadedFields.clear();
+    m_modifiedFields.clear();
+    m_recordChanged = false;
+}
+
+// The user changed a value in the grid: the record is being edited from now on.
+void Table::OnModelDataChanged()
+{
+    if (m_ownChange || !Active())
+        return;
+    if (m_state == State::Browse) {
+        ClearEditBuffer();
+        SetState(State::Edit);
+    }
+    m_recordChanged = true;
+}

@@ -1,0 +1,8 @@
+#include "TableField.h"
+
+#include "Table.h"
+
+void TableField::SetModified(bool modified)
+{
+    m_table->SetFieldModified(m_fieldName, modified);
+}
