@@ -1,1 +1,196 @@
 #pragma once
+
+#include "THxSettings.h"
+
+#include <memory>
+#include <QMenu>
+#include <QPointer>
+#include <QStringList>
+
+class QAction;
+class QIODevice;
+
+namespace hx {
+class IStorage;
+}
+
+namespace HxSetting {
+
+class THxAppSettings;
+
+// One per form: keeps chosen properties of the form's components, the form's
+// position, size and window state, and an MRU file list, from one run to the
+// next. Its owner is the form: the widget at the top of its parent chain when
+// it is constructed (a window, or the widget inside an MDI sub-window).
+//
+// Life cycle: constructed loading; Loaded() (an explicit call or the form's
+// first Polish) records the initial values and restores from the registry or
+// the user location; the first Close that reaches the form (refused or not),
+// the form's destruction, or, for the first component of the process, the
+// application's aboutToQuit saves there once.
+class HXSETTING_EXPORT THxFormSettings : public THxSettings
+{
+    Q_OBJECT
+    Q_PROPERTY(HxSetting::THxFormSaveOpt FormSaveOpt READ GetFormSaveOpt WRITE setFormSaveOpt)
+    Q_PROPERTY(
+        HxSetting::THxSaveLocationType SaveLocation READ GetSaveLocation WRITE setSaveLocation)
+    // Held as a reference; the form file stores the menu's object name, which is
+    // resolved when the form has loaded.
+    Q_PROPERTY(QString MRUMenuItem READ GetMRUMenuItemName WRITE setMRUMenuItem)
+    Q_PROPERTY(int MRULength READ GetMRULength WRITE setMRULength)
+    Q_PROPERTY(HxSetting::THxMRUDisplayType MRUDisplay READ GetMRUDisplay WRITE setMRUDisplay)
+    Q_PROPERTY(int MRUMaxItemWidth READ GetMRUMaxItemWidth WRITE setMRUMaxItemWidth)
+    // Likewise stored by object name.
+    Q_PROPERTY(QString AppSettingsCtrl READ GetAppSettingsCtrlName WRITE setAppSettingsCtrl)
+
+    friend class THxAppSettings;
+
+public:
+    // Raises EHxFormSettingsException "Parent must be a TCustomForm descendent"
+    // without a parent.
+    explicit THxFormSettings(QWidget *parent = nullptr);
+    ~THxFormSettings() override;
+
+    // The form this component belongs to (null once the form is gone).
+    QWidget *Form() const { return FForm; }
+
+    // The main form of the application: the form of the first THxFormSettings
+    // created in the process, unless the application names another.
+    static QWidget *ApplicationMainForm();
+    static void SetApplicationMainForm(QWidget *Form);
+
+    // Life cycle
+    void Loaded() override;
+    void SetDesigning(bool Value) override;
+    void DoShutdown();
+
+    // Storage locations
+    void SaveToRegistry() override;
+    void RestoreFromRegistry() override;
+    void SaveToStream(QIODevice *Stream, const QString &MRUPath = {});
+    void RestoreFromStream(QIODevice *Stream);
+    void SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage, const QString &MRUPath = {});
+    void RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage);
+    void SaveToUser() override;
+    void RestoreFromUser() override;
+
+    // Key-naming properties: the run-time rule (accepted while designing or
+    // loading, or when SaveLocation is not hxslRegistry).
+    void SetCompanyName(const QString &Value) override;
+    void SetSoftwareName(const QString &Value) override;
+    void SetSoftwareVersion(const QString &Value) override;
+    void SetRootKey(THxRootKeyType Value) override;
+
+    // Form-state settings: "Left", "Top", "Width", "Height", "MainForm",
+    // "State", "MRUList"; they live only for one save or restore.
+    void CreateFormSettings(QList<THxSetting *> &List) const;
+    void GetFormSettings(const QList<THxSetting *> &List);
+    void SetFormSettings(const QList<THxSetting *> &List);
+    static void FreeFormSettings(QList<THxSetting *> &List);
+
+    // Removal notice: a bound component (resolved while designing) or the
+    // linked application component has gone.
+    void Notification(QObject *AComponent);
+
+    // Properties
+    THxFormSaveOpt GetFormSaveOpt() const { return FFormSaveOpt; }
+    void SetFormSaveOpt(THxFormSaveOpt Value) { FFormSaveOpt = Value; }
+    THxSaveLocationType GetSaveLocation() const { return FSaveLocation; }
+    void SetSaveLocation(THxSaveLocationType Value);
+    int GetMRULength() const { return FMRULength; }
+    THxMRUDisplayType GetMRUDisplay() const { return FMRUDisplay; }
+    int GetMRUMaxItemWidth() const { return FMRUMaxItemWidth; }
+    bool WasMainForm() const { return FWasMainForm; }
+
+    // The setter names that uic generates from the property names.
+    void setFormSaveOpt(THxFormSaveOpt Value) { SetFormSaveOpt(Value); }
+    void setSaveLocation(THxSaveLocationType Value) { SetSaveLocation(Value); }
+    void setMRULength(int Value) { SetMRULength(Value); }
+    void setMRUDisplay(THxMRUDisplayType Value) { SetMRUDisplay(Value); }
+    void setMRUMaxItemWidth(int Value) { SetMRUMaxItemWidth(Value); }
+    // By object name: kept until the form has loaded, then resolved through
+    // SetMRUMenu / SetAppSettingsCtrl; after loading resolved at once.
+    void setMRUMenuItem(const QString &Name);
+    void setAppSettingsCtrl(const QString &Name);
+    QString GetMRUMenuItemName() const;
+    QString GetAppSettingsCtrlName() const;
+
+    // The editors write the fields directly, bypassing the run-time rule.
+    void AssignSaveLocation(THxSaveLocationType Value) { FSaveLocation = Value; }
+    void AssignMRULength(int Value) { FMRULength = Value; }
+    void AssignMRUDisplay(THxMRUDisplayType Value) { FMRUDisplay = Value; }
+    void AssignMRUMaxItemWidth(int Value) { FMRUMaxItemWidth = Value; }
+
+    // MRU list (MRUList.cpp)
+    QMenu *GetMRUMenu() const { return FMRUMenuItem; }
+    const QStringList &MRUList() const { return FMRUList; }
+    void MRUAdd(const QString &Path);
+    static void AddPathToMRU(const QString &Path);
+    void UpdateMenuItems();
+    void RemoveMenuItems();
+    void SetMRUMenu(QMenu *Value);
+    void SetMRULength(int Value);
+    void SetMRUDisplay(THxMRUDisplayType Value);
+    void SetMRUMaxItemWidth(int Value);
+
+    // Application settings (THxAppSettings.cpp)
+    THxAppSettings *GetAppSettingsCtrl() const;
+    void SetAppSettingsCtrl(THxAppSettings *Value);
+    void UpdateFromAppSettings();
+    void UpdateToAppSettings();
+
+public Q_SLOTS:
+    // Click handler of the file-entry items (MRUList.cpp).
+    void MRUMenuClick(QObject *Sender);
+
+Q_SIGNALS:
+    void OnMRUClick(QObject *Sender, QAction *MenuItem, const QString &FileName, int MRUIndex);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void ReadDFMSettings(const QStringList &Values) override;
+    QStringList WriteDFMSettings() const override;
+    QObject *AddedSettingOwner() const override { return FForm; }
+    void DetachSetting(THxSetting *Setting) override;
+    QString DesignLabel() const override;
+    bool IsOnMRUClickAssigned() const;
+
+private:
+    static QWidget *FindForm(QWidget *Parent);
+    void DeriveDefaults();
+    void InstallHooks();
+    void FreeFormHook();
+    void FreeAppHook();
+    void FormDestroyed();
+    void AppWindowHook();
+    void ResolveReferences();
+    // Runs a save or restore step that Qt's event delivery called: errors go to
+    // ReportError instead of unwinding through the event loop.
+    template <typename Step> void RunGuarded(Step &&Function);
+    bool RunTimeChangeAllowed() const;
+    void RefuseRunTimeChange(const char *PropertyName) const;
+    void SaveSettingsToStream(QIODevice *Stream);
+    void RestoreSettingsFromStream(QIODevice *Stream);
+
+protected:
+    // Fields, in the order of the data model.
+    int FMRULength = 4;
+    QPointer<QMenu> FMRUMenuItem;
+    THxMRUDisplayType FMRUDisplay = hxmdFullPath;
+    int FMRUMaxItemWidth = 200;
+    QStringList FMRUList;
+    THxFormSaveOpt FFormSaveOpt = THxFormSaveOpt(0x1f);
+    bool FWasMainForm = false;
+    THxSaveLocationType FSaveLocation = hxslRegistry;
+    QPointer<THxAppSettings> FAppSettingsCtrl;
+
+private:
+    QPointer<QWidget> FForm;
+    bool FFormHooked = false;
+    bool FAppHooked = false;
+    // Names from the form file, resolved once the form has loaded.
+    QString FPendingMRUMenuName;
+    QString FPendingAppSettingsName;
+};
+
+} // namespace HxSetting

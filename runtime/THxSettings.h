@@ -1,1 +1,154 @@
 #pragma once
+
+#include "HxSettingExceptions.h"
+#include "HxSettingGlobal.h"
+#include "HxSettingTypes.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace HxSetting {
+
+class THxSetting;
+
+// The abstract base of the two settings components: the ordered list of
+// settings, the names the registry key path is built from, the registry root,
+// and the two signals through which the application keeps values itself.
+//
+// A settings component is a QWidget so that Designer can place it and uic or
+// QUiLoader can create it; it is never visible at run time and draws a small
+// labelled icon while designing.
+//
+// Two states matter: designing (set by the Designer plugin on the components
+// it creates) and loading (from construction until Loaded() has run).
+class HXSETTING_EXPORT THxSettings : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString CompanyName READ GetCompanyName WRITE setCompanyName)
+    Q_PROPERTY(QString SoftwareName READ GetSoftwareName WRITE setSoftwareName)
+    Q_PROPERTY(QString SoftwareVersion READ GetSoftwareVersion WRITE setSoftwareVersion)
+    Q_PROPERTY(
+        HxSetting::THxRootKeyType RegistryRootKey READ GetRegistryRootKey WRITE setRegistryRootKey)
+    // The design-file list: one group of values per setting, Booleans as
+    // "True"/"False". The form file keeps it; it holds property paths, which are
+    // not to be translated: mark it notr="true" in the .ui file.
+    Q_PROPERTY(QStringList Settings READ GetDFMSettings WRITE setSettings)
+
+public:
+    explicit THxSettings(QWidget *parent = nullptr);
+    ~THxSettings() override;
+
+    // Lookup by exact, case-sensitive Name; the first match wins.
+    THxSetting *GetSetting(const QString &Name) const;
+    THxSetting *IntGetSetting(const QString &Name) const;
+    // Appends a general setting (no bound property).
+    void AddSetting(const QString &Name, bool Encrypted = false);
+    // Detaches and destroys every setting and empties the list.
+    void ClearSettings();
+
+    const QList<THxSetting *> &Settings() const { return FSettings; }
+    // The component editors rebuild the list directly.
+    QList<THxSetting *> &SettingsList() { return FSettings; }
+
+    // "Software\" + company + "\" + software + "\" + version + "\" (each part
+    // only when not empty) + Leaf.
+    QString GetSettingsKeyPath(const QString &Leaf) const;
+
+    virtual void SaveToUser() = 0;
+    virtual void RestoreFromUser() = 0;
+    virtual void SaveToRegistry() = 0;
+    virtual void RestoreFromRegistry() = 0;
+    virtual void SetCompanyName(const QString &Value) = 0;
+    virtual void SetSoftwareName(const QString &Value) = 0;
+    virtual void SetSoftwareVersion(const QString &Value) = 0;
+    virtual void SetRootKey(THxRootKeyType Value) = 0;
+
+    QString GetCompanyName() const { return FCompanyName; }
+    QString GetSoftwareName() const { return FSoftwareName; }
+    QString GetSoftwareVersion() const { return FSoftwareVersion; }
+    THxRootKeyType GetRegistryRootKey() const { return FRegistryRootKey; }
+
+    // The setter names that uic generates from the property names.
+    void setCompanyName(const QString &Value) { SetCompanyName(Value); }
+    void setSoftwareName(const QString &Value) { SetSoftwareName(Value); }
+    void setSoftwareVersion(const QString &Value) { SetSoftwareVersion(Value); }
+    void setRegistryRootKey(THxRootKeyType Value) { SetRootKey(Value); }
+
+    // The editors write the fields directly, bypassing the run-time rule.
+    void AssignCompanyName(const QString &Value) { FCompanyName = Value; }
+    void AssignSoftwareName(const QString &Value) { FSoftwareName = Value; }
+    void AssignSoftwareVersion(const QString &Value) { FSoftwareVersion = Value; }
+    void AssignRootKey(THxRootKeyType Value) { FRegistryRootKey = Value; }
+
+    // The design-file list. Reading appends one setting per complete group; a
+    // list that does not form complete groups is refused as a whole (reported
+    // through ReportError, no setting created).
+    QStringList GetDFMSettings() const { return WriteDFMSettings(); }
+    void setSettings(const QStringList &Values);
+
+    bool IsDesigning() const { return FDesigning; }
+    virtual void SetDesigning(bool Value);
+    bool IsLoading() const { return FLoading; }
+    bool ShutdownDone() const { return FShutdownDone; }
+
+    // Ends the loading state; the subclasses restore here. Runs once: later
+    // calls do nothing.
+    virtual void Loaded();
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // "Assigned" means that a receiver is connected.
+    void OnUserSave(QObject *Sender, HxSetting::THxSetting *Setting);
+    void OnUserRestore(QObject *Sender, HxSetting::THxSetting *Setting);
+
+protected:
+    bool IsOnUserSaveAssigned() const;
+    bool IsOnUserRestoreAssigned() const;
+
+    // The form-file list in the component's own pattern; the base pattern is
+    // that of the application component: groups of Name and Encrypted, settings
+    // without an owner.
+    virtual void ReadDFMSettings(const QStringList &Values);
+    virtual QStringList WriteDFMSettings() const;
+    // Splits Values into groups of GroupSize after checking that they are
+    // complete and that every Boolean slot (BooleanAt within a group) holds
+    // "True" or "False"; on failure reports the error and returns false.
+    bool SplitDFMGroups(const QStringList &Values, int GroupSize, int BooleanAt,
+                        QList<QStringList> &Groups);
+    static bool DFMBoolean(const QString &Text)
+    {
+        return Text.compare(u"True", Qt::CaseInsensitive) == 0;
+    }
+    static QString DFMBooleanText(bool Value);
+
+    // The owner of the settings that AddSetting creates.
+    virtual QObject *AddedSettingOwner() const { return nullptr; }
+    // Detaches a setting from its owner before ClearSettings destroys it.
+    virtual void DetachSetting(THxSetting *Setting);
+
+    void SetLoading(bool Value) { FLoading = Value; }
+    bool LoadedDone() const { return FLoadedDone; }
+
+    void paintEvent(QPaintEvent *Event) override;
+    // The label drawn under the icon while designing.
+    virtual QString DesignLabel() const = 0;
+
+    QList<THxSetting *> FSettings;
+    bool FShutdownDone = false;
+    QString FCompanyName;
+    QString FSoftwareName;
+    QString FSoftwareVersion;
+    THxRootKeyType FRegistryRootKey = hxrkCurrentUser;
+
+private:
+    void ReadDefaultCompanyName();
+
+    bool FDesigning = false;
+    bool FLoading = true;
+    bool FLoadedDone = false;
+};
+
+} // namespace HxSetting

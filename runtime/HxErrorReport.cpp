@@ -1,0 +1,43 @@
+#include "HxErrorReport.h"
+
+#include "core/Exception.h"
+
+#include <QDebug>
+#include <QObject>
+
+namespace HxSetting {
+
+namespace {
+THxErrorHandler &Handler()
+{
+    static THxErrorHandler handler;
+    return handler;
+}
+} // namespace
+
+THxErrorHandler SetErrorHandler(THxErrorHandler Handler_)
+{
+    THxErrorHandler previous = std::move(Handler());
+    Handler() = std::move(Handler_);
+    return previous;
+}
+
+void ReportError(QObject *Sender, const QString &Message)
+{
+    if (const THxErrorHandler &handler = Handler()) {
+        handler(Sender, Message);
+        return;
+    }
+    const QString name = Sender ? Sender->objectName() : QString();
+    qCritical().noquote() << (name.isEmpty() ? Message : name + QStringLiteral(": ") + Message);
+}
+
+void ReportError(QObject *Sender, const std::exception &E)
+{
+    if (const auto *hxError = dynamic_cast<const hx::Exception *>(&E))
+        ReportError(Sender, hxError->message());
+    else
+        ReportError(Sender, QString::fromUtf8(E.what()));
+}
+
+} // namespace HxSetting

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "HxSettingGlobal.h"
+
+#include <exception>
+#include <functional>
+#include <QString>
+
+class QObject;
+
+namespace HxSetting {
+
+// Errors that arise inside Qt's event delivery (a close hook, the application's
+// quit hook, a menu click, a form-file list read by uic) cannot propagate: an
+// exception through the event loop ends the program. Such errors are caught
+// where they arise and handed to one process-wide handler, which the
+// application may take over (the demo shows them in a message box). Without a
+// handler they go to qCritical.
+//
+// Sender is the component whose operation failed; Message is the error's text.
+using THxErrorHandler = std::function<void(QObject *Sender, const QString &Message)>;
+
+// Installs Handler and returns the previous one; an empty handler restores the
+// qCritical fallback.
+HXSETTING_EXPORT THxErrorHandler SetErrorHandler(THxErrorHandler Handler);
+
+HXSETTING_EXPORT void ReportError(QObject *Sender, const QString &Message);
+// The message of E (hx::Exception's own text, what() otherwise).
+HXSETTING_EXPORT void ReportError(QObject *Sender, const std::exception &E);
+
+} // namespace HxSetting
