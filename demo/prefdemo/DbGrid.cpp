@@ -109,8 +109,8 @@ void DbGrid::FollowTable()
 void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_following || !m_table || !m_table->Active() || m_table->Changing() || !current.isValid() ||
-        current.row() == m_table->CurrentRow())
+    if (m_following || !m_table || !m_table->Active() || m_table->Changing() ||
+        !current.isValid() || current.row() == m_table->CurrentRow())
         return;
     Run([&] { m_table->MoveTo(current.row()); });
     // A refused move (the pending edit could not be posted) stays where it was.
@@ -152,8 +152,8 @@ void DbGrid::OnFocusChanged(QWidget *old, QWidget *now)
 
 bool DbGrid::ConfirmDelete()
 {
-    return QMessageBox::question(this, QApplication::applicationName(),
-                                 tr("Delete record?")) == QMessageBox::Yes;
+    return QMessageBox::question(this, QApplication::applicationName(), tr("Delete record?")) ==
+           QMessageBox::Yes;
 }
 
 template <typename Operation> void DbGrid::Run(Operation operation)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Table.h"
+
 #include <QPointer>
 #include <QTableView>
-
-class Table;
 
 // A grid over one table: one row per record, showing the columns named in
 // Columns; the current row is the table's current record. Names are edited in

@@ -4,7 +4,6 @@
 #include "Table.h"
 
 #include <HxSetting.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>

@@ -3,9 +3,8 @@
 #include "TableField.h"
 #include "ui_Main.h"
 
-#include <QWidget>
-
 #include <functional>
+#include <QWidget>
 
 class Table;
 

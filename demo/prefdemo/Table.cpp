@@ -33,8 +33,8 @@ private:
 class RecordModel : public QSqlTableModel
 {
 public:
-    using QSqlTableModel::QSqlTableModel;
     using QSqlTableModel::primaryValues;
+    using QSqlTableModel::QSqlTableModel;
 };
 
 } // namespace
@@ -208,8 +208,7 @@ void Table::Post()
     {
         OwnChange own(m_ownChange);
         for (const QString &field : std::as_const(m_modifiedFields))
-            m_model->setData(m_model->index(m_currentRow, FieldIndex(field)),
-                             m_buffers[field]);
+            m_model->setData(m_model->index(m_currentRow, FieldIndex(field)), m_buffers[field]);
         if (!m_model->submitAll())
             throw DbError(tr("Cannot write the record: %1").arg(m_model->lastError().text()));
         while (m_model->canFetchMore())
@@ -321,9 +320,8 @@ void Table::CheckFieldSizes() const
     const QSqlRecord record = m_model->record(m_currentRow);
     for (auto it = m_fieldSizes.cbegin(); it != m_fieldSizes.cend(); ++it) {
         if (record.value(it.key()).toString().size() > it.value())
-            throw DbError(tr("The field \"%1\" holds at most %2 characters.")
-                              .arg(it.key())
-                              .arg(it.value()));
+            throw DbError(
+                tr("The field \"%1\" holds at most %2 characters.").arg(it.key()).arg(it.value()));
     }
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <map>
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
-#include <map>
 
 class QSqlDatabase;
 class QSqlRecord;

@@ -8,9 +8,7 @@ class Table;
 class TableField
 {
 public:
-    TableField(Table *table, const QString &fieldName) : m_table(table), m_fieldName(fieldName)
-    {
-    }
+    TableField(Table *table, const QString &fieldName) : m_table(table), m_fieldName(fieldName) {}
 
     Table *table() const { return m_table; }
     QString FieldName() const { return m_fieldName; }

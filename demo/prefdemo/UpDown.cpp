@@ -92,7 +92,8 @@ void UpDown::ResolveAssociate()
     m_associate = nullptr;
     if (m_associateName.isEmpty() || !parentWidget())
         return;
-    m_associate = parentWidget()->findChild<QLineEdit *>(m_associateName, Qt::FindDirectChildrenOnly);
+    m_associate =
+        parentWidget()->findChild<QLineEdit *>(m_associateName, Qt::FindDirectChildrenOnly);
     if (!m_associate)
         return;
     connect(m_associate, &QLineEdit::textEdited, this, &UpDown::TakeTextOfAssociate);

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QPointer>
+#include <QToolButton>
 #include <QWidget>
-
-class QLineEdit;
-class QToolButton;
 
 // An up-down control: two arrow buttons that step an integer Position within
 // [Min, Max]. When associated with a line edit, the edit shows the position and

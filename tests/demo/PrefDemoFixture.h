@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Main.h"
+#include "SampleDatabase.h"
+
+#include <memory>
+
+// The real window over the working folder's prefs.db, shown offscreen.
+class PrefDemoFixture : public SampleDatabase
+{
+protected:
+    void TearDown() override;
+
+    // Creates and shows the window; the errors it would show in a message box
+    // are collected in messages.
+    void ShowWindow();
+    void SelectUser(const QString &name);
+    void ClickSave();
+    void ClickRestore();
+    void Click(QWidget *widget);
+
+    std::unique_ptr<TForm1> form;
+    QStringList messages;
+};
