@@ -1,22 +1,120 @@
+// The design-file list "Settings": one group of plain values per setting, kept
+// in the .ui file as a string list and handed back by uic or QUiLoader while
+// the form is created.
+
+#include "HxErrorReport.h"
 #include "THxFormSettings.h"
 #include "THxSetting.h"
 
 namespace HxSetting {
 
-void THxSettings::setSettings(const QStringList &Values)
+QString THxSettings::DFMBooleanText(bool Value)
 {
-    ReadDFMSettings(Values);
+    return Value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-void THxSettings::ReadDFMSettings(const QStringList &) {}
+bool THxSettings::SplitDFMGroups(const QStringList &Values, int GroupSize, int BooleanAt,
+                                 QList<QStringList> &Groups)
+{
+    const QString who =
+        objectName().isEmpty() ? QString() : QStringLiteral(" of \"%1\"").arg(objectName());
+    if (Values.size() % GroupSize != 0) {
+        ReportError(this, QStringLiteral("Settings list%1 has %2 values, which do not form "
+                                         "complete groups of %3; no settings were read")
+                              .arg(who)
+                              .arg(Values.size())
+                              .arg(GroupSize));
+        return false;
+    }
+    for (qsizetype i = BooleanAt; i < Values.size(); i += GroupSize) {
+        const QString &text = Values.at(i);
+        if (text.compare(u"True", Qt::CaseInsensitive) != 0 &&
+            text.compare(u"False", Qt::CaseInsensitive) != 0) {
+            ReportError(this, QStringLiteral("Settings list%1: value %2 is \"%3\" where True or "
+                                             "False is expected; no settings were read")
+                                  .arg(who)
+                                  .arg(i + 1)
+                                  .arg(text));
+            return false;
+        }
+    }
+    for (qsizetype i = 0; i < Values.size(); i += GroupSize)
+        Groups.append(Values.mid(i, GroupSize));
+    return true;
+}
+
+void THxSettings::setSettings(const QStringList &Values)
+{
+    // While the form loads, reading appends. Later (uic's retranslateUi runs
+    // again on a language change; an editor sets the list it has just built)
+    // an unchanged list is left alone and another one replaces the settings.
+    if (!LoadedDone()) {
+        ReadDFMSettings(Values);
+        return;
+    }
+    if (Values == WriteDFMSettings())
+        return;
+    ClearSettings();
+    ReadDFMSettings(Values);
+    for (THxSetting *setting : std::as_const(FSettings)) {
+        if (IsDesigning())
+            setting->GrabComponent();
+        else
+            setting->GatherInitVal();
+    }
+}
+
+// The application component's pattern: Name and Encrypted, no owner.
+void THxSettings::ReadDFMSettings(const QStringList &Values)
+{
+    QList<QStringList> groups;
+    if (!SplitDFMGroups(Values, 2, 1, groups))
+        return;
+    for (const QStringList &group : std::as_const(groups)) {
+        auto *setting = new THxSetting(nullptr);
+        setting->SetName(group.at(0));
+        setting->SetEncrypted(DFMBoolean(group.at(1)));
+        FSettings.append(setting);
+    }
+}
+
 QStringList THxSettings::WriteDFMSettings() const
 {
-    return {};
+    QStringList values;
+    for (const THxSetting *setting : FSettings)
+        values << setting->GetName() << DFMBooleanText(setting->GetEncrypted());
+    return values;
 }
-void THxFormSettings::ReadDFMSettings(const QStringList &) {}
+
+// Name, BoundProperty, RelAppSetting, Encrypted; owned by the component while
+// designing and by the form at run time.
+void THxFormSettings::ReadDFMSettings(const QStringList &Values)
+{
+    QList<QStringList> groups;
+    if (!SplitDFMGroups(Values, 4, 3, groups))
+        return;
+    QObject *owner = IsDesigning() ? static_cast<QObject *>(this) : FForm.data();
+    for (const QStringList &group : std::as_const(groups)) {
+        auto *setting = new THxSetting(owner);
+        setting->SetName(group.at(0));
+        setting->SetBoundProperty(group.at(1));
+        setting->SetRelAppSetting(group.at(2));
+        setting->SetEncrypted(DFMBoolean(group.at(3)));
+        FSettings.append(setting);
+    }
+}
+
 QStringList THxFormSettings::WriteDFMSettings() const
 {
-    return {};
+    QStringList values;
+    for (THxSetting *setting : FSettings) {
+        // A component renamed in the designer keeps its settings.
+        if (!setting->GetBoundProperty().isEmpty())
+            setting->UpdateProperty();
+        values << setting->GetName() << setting->GetBoundProperty() << setting->GetRelAppSetting()
+               << DFMBooleanText(setting->GetEncrypted());
+    }
+    return values;
 }
 
 } // namespace HxSetting

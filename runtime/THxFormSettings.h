@@ -164,6 +164,12 @@ private:
     void FormDestroyed();
     void AppWindowHook();
     void ResolveReferences();
+    // Geometry (FormStateSettings.cpp)
+    void TrackFrameOffset();
+    QPoint NormalFramePosition() const;
+    QSize NormalSize() const;
+    void ApplyGeometry(int Left, int Top, int Width, int Height);
+    void MinimizeApplication();
     // Runs a save or restore step that Qt's event delivery called: errors go to
     // ReportError instead of unwinding through the event loop.
     template <typename Step> void RunGuarded(Step &&Function);
@@ -191,6 +197,9 @@ private:
     // Names from the form file, resolved once the form has loaded.
     QString FPendingMRUMenuName;
     QString FPendingAppSettingsName;
+    // Where the client area sat inside the frame while the form was last in the
+    // normal state: a maximized form's normal frame position derives from it.
+    QPoint FNormalFrameOffset;
 };
 
 } // namespace HxSetting

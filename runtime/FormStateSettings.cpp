@@ -1,0 +1,226 @@
+// The form-state settings: temporary general settings that carry the form's
+// position, size, window state and MRU list through every location.
+
+#include "THxFormSettings.h"
+#include "THxSetting.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QWidget>
+
+namespace HxSetting {
+
+namespace {
+
+constexpr qint32 NotStored = -1;
+constexpr Qt::WindowStates Enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+THxSetting *NewFormSetting(const char *Name)
+{
+    auto *setting = new THxSetting(nullptr);
+    setting->SetName(QLatin1String(Name));
+    return setting;
+}
+
+// The widget whose frame the window manager (or the MDI area) places.
+QWidget *FrameOf(QWidget *Form)
+{
+    if (auto *mdi = qobject_cast<QMdiSubWindow *>(Form->parentWidget()))
+        return mdi;
+    return Form;
+}
+
+bool HasValue(const THxSetting *Setting)
+{
+    return Setting->Value().VType != hxsvNA;
+}
+
+// -1 and "no value" both mean that nothing was stored.
+qint32 StoredInteger(THxSetting *Setting)
+{
+    return HasValue(Setting) ? Setting->GetAsInteger() : NotStored;
+}
+
+} // namespace
+
+void THxFormSettings::CreateFormSettings(QList<THxSetting *> &List) const
+{
+    const auto addInteger = [&List](const char *Name) {
+        THxSetting *setting = NewFormSetting(Name);
+        setting->SetAsInteger(NotStored);
+        List.append(setting);
+    };
+    if (FFormSaveOpt.testFlag(hxfsLeft))
+        addInteger("Left");
+    if (FFormSaveOpt.testFlag(hxfsTop))
+        addInteger("Top");
+    if (FFormSaveOpt.testFlag(hxfsWidth))
+        addInteger("Width");
+    if (FFormSaveOpt.testFlag(hxfsHeight))
+        addInteger("Height");
+    if (FFormSaveOpt.testFlag(hxfsState)) {
+        THxSetting *mainForm = NewFormSetting("MainForm");
+        mainForm->SetAsBoolean(false);
+        List.append(mainForm);
+        addInteger("State");
+    }
+    List.append(NewFormSetting("MRUList"));
+}
+
+void THxFormSettings::FreeFormSettings(QList<THxSetting *> &List)
+{
+    for (qsizetype i = List.size() - 1; i >= 0; --i)
+        delete List.at(i);
+    List.clear();
+}
+
+// Capture
+
+void THxFormSettings::TrackFrameOffset()
+{
+    QWidget *frame = FForm;
+    if (frame && frame->isWindow() && frame->isVisible() &&
+        !(frame->windowState() & (Enlarged | Qt::WindowMinimized)))
+        FNormalFrameOffset = frame->geometry().topLeft() - frame->pos();
+}
+
+// The frame position of the form's normal (restored) rectangle, in the
+// coordinates that move() takes.
+QPoint THxFormSettings::NormalFramePosition() const
+{
+    QWidget *frame = FrameOf(FForm);
+    if (frame->isWindow() && (frame->windowState() & Enlarged))
+        return frame->normalGeometry().topLeft() - FNormalFrameOffset;
+    return frame->pos();
+}
+
+// The client size of the normal rectangle, in the terms resize() takes.
+QSize THxFormSettings::NormalSize() const
+{
+    QWidget *frame = FrameOf(FForm);
+    if (frame->isWindow() && (frame->windowState() & Enlarged))
+        return frame->normalGeometry().size();
+    return frame->size();
+}
+
+void THxFormSettings::GetFormSettings(const QList<THxSetting *> &List)
+{
+    const QPoint position = NormalFramePosition();
+    const QSize size = NormalSize();
+    const QWidget *frame = FrameOf(FForm);
+    const bool isMainForm = FForm == ApplicationMainForm();
+    for (THxSetting *setting : List) {
+        const QString name = setting->GetName();
+        if (name == u"Left") {
+            setting->SetAsInteger(position.x());
+        } else if (name == u"Top") {
+            setting->SetAsInteger(position.y());
+        } else if (name == u"Width") {
+            setting->SetAsInteger(size.width());
+        } else if (name == u"Height") {
+            setting->SetAsInteger(size.height());
+        } else if (name == u"MainForm") {
+            setting->SetAsBoolean(isMainForm);
+        } else if (name == u"State") {
+            const Qt::WindowStates state = frame->windowState();
+            setting->SetAsInteger(state.testFlag(Qt::WindowMinimized) ? 1
+                                  : (state & Enlarged)                ? 2
+                                                                      : 0);
+        } else if (name == u"MRUList") {
+            while (FMRUList.size() > qMax(FMRULength, 0))
+                FMRUList.removeLast();
+            setting->SetAsStrings(FMRUList);
+        }
+    }
+}
+
+// Apply
+
+void THxFormSettings::ApplyGeometry(int Left, int Top, int Width, int Height)
+{
+    QWidget *frame = FrameOf(FForm);
+    const bool moves = Left != NotStored || Top != NotStored;
+    const bool resizes = Width != NotStored || Height != NotStored;
+    if (!moves && !resizes)
+        return;
+    // Geometry set on a maximized window would un-maximize it: set the normal
+    // rectangle in the normal state and put the state back.
+    const Qt::WindowStates state = frame->windowState();
+    const bool enlarged = frame->isWindow() && (state & Enlarged);
+    if (enlarged)
+        frame->setWindowState(state & ~Enlarged);
+    if (moves)
+        frame->move(Left != NotStored ? Left : frame->x(), Top != NotStored ? Top : frame->y());
+    if (resizes)
+        frame->resize(Width != NotStored ? Width : frame->width(),
+                      Height != NotStored ? Height : frame->height());
+    if (enlarged)
+        frame->setWindowState(state);
+}
+
+void THxFormSettings::MinimizeApplication()
+{
+    // Queued, as a posted minimize command would be: the windows may not be
+    // shown yet while the form is still loading.
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            for (QWidget *window : windows) {
+                const Qt::WindowType type = window->windowType();
+                if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog))
+                    window->showMinimized();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void THxFormSettings::SetFormSettings(const QList<THxSetting *> &List)
+{
+    // Left, Top, Width and Height come first in the list; they are applied
+    // together so that the form moves once.
+    int geometry[4] = {NotStored, NotStored, NotStored, NotStored};
+    static const char16_t *const geometryNames[4] = {u"Left", u"Top", u"Width", u"Height"};
+    bool geometryApplied = false;
+    const auto applyGeometry = [&] {
+        if (!geometryApplied)
+            ApplyGeometry(geometry[0], geometry[1], geometry[2], geometry[3]);
+        geometryApplied = true;
+    };
+    for (THxSetting *setting : List) {
+        const QString name = setting->GetName();
+        const auto geometryIndex = std::find_if(std::begin(geometryNames), std::end(geometryNames),
+                                                [&name](const char16_t *n) { return name == n; }) -
+                                   std::begin(geometryNames);
+        if (geometryIndex < 4) {
+            geometry[geometryIndex] = StoredInteger(setting);
+            continue;
+        }
+        applyGeometry();
+        if (name == u"MainForm") {
+            if (HasValue(setting))
+                FWasMainForm = setting->GetAsBoolean();
+        } else if (name == u"State") {
+            QWidget *frame = FrameOf(FForm);
+            switch (StoredInteger(setting)) {
+            case 1:
+                if (FWasMainForm)
+                    MinimizeApplication();
+                else
+                    frame->setWindowState(Qt::WindowMinimized);
+                break;
+            case 2:
+                frame->setWindowState(Qt::WindowMaximized);
+                break;
+            default:
+                break;
+            }
+        } else if (name == u"MRUList") {
+            setting->GetAsStrings(FMRUList);
+            UpdateMenuItems();
+        }
+    }
+    applyGeometry();
+}
+
+} // namespace HxSetting
