@@ -1,15 +1,230 @@
+// The four locations of a form's settings: the registry, a caller's stream
+// (the "HX10" settings stream), a structured storage, and the application's
+// own handlers. Every save visits the component's settings in list order, then
+// the form-state settings; every restore does the same and then applies the
+// form state.
+
+#include "HxSettingMessages.h"
+#include "registry/Registry.h"
+#include "StreamPrimitives.h"
 #include "THxFormSettings.h"
+#include "THxNameTable.h"
 #include "THxSetting.h"
+
+// Until the registry stand-in is declared.
+#define HX_REGISTRY_READY 0
+
+#include <QIODevice>
 
 namespace HxSetting {
 
+namespace {
+
+const QString Signature = QStringLiteral("HX10");
+
+// The form-state settings of one save or restore, destroyed on every path.
+class FormStateScope
+{
+public:
+    explicit FormStateScope(const THxFormSettings &Owner) { Owner.CreateFormSettings(List); }
+    ~FormStateScope() { THxFormSettings::FreeFormSettings(List); }
+    FormStateScope(const FormStateScope &) = delete;
+    FormStateScope &operator=(const FormStateScope &) = delete;
+
+    QList<THxSetting *> List;
+};
+
+// A general setting with an empty name would write a record under an empty
+// name, which the name-table read cannot take back: such a setting is kept
+// out of the settings stream (it still travels through the other locations).
+bool InSettingsStream(const THxSetting *Setting)
+{
+    return !Setting->GetUniqueName().isEmpty();
+}
+
+[[noreturn]] void UnexpectedContents()
+{
+    throw EHxFormSettingsException(Messages::UnexpectedStreamContents());
+}
+
+// A position inside the stream, or the stream is damaged. Checked before any
+// seek: a writable buffer would grow to a position past its end.
+qint64 CheckedPosition(QIODevice *Stream, qint32 Position)
+{
+    if (Position < 0 || (!Stream->isSequential() && Position > Stream->size()))
+        UnexpectedContents();
+    return Position;
+}
+
+#if HX_REGISTRY_READY
+hx::TRegistry::RootKeyType RootOf(THxRootKeyType Root)
+{
+    return Root == hxrkLocalMachine ? hx::HKEY_LOCAL_MACHINE : hx::HKEY_CURRENT_USER;
+}
+#endif
+
+} // namespace
+
+// Registry
+
+#if HX_REGISTRY_READY
+void THxFormSettings::SaveToRegistry()
+{
+    hx::TRegistry registry(RootOf(FRegistryRootKey));
+    const QString keyPath = GetSettingsKeyPath(FForm ? FForm->objectName() : QString());
+    for (THxSetting *setting : std::as_const(FSettings))
+        setting->SaveToRegistry(registry, keyPath);
+    FormStateScope formState(*this);
+    GetFormSettings(formState.List);
+    for (THxSetting *setting : std::as_const(formState.List))
+        setting->SaveToRegistry(registry, keyPath);
+}
+
+void THxFormSettings::RestoreFromRegistry()
+{
+    hx::TRegistry registry(RootOf(FRegistryRootKey));
+    const QString keyPath = GetSettingsKeyPath(FForm ? FForm->objectName() : QString());
+    for (THxSetting *setting : std::as_const(FSettings))
+        setting->RestoreFromRegistry(registry, keyPath);
+    FormStateScope formState(*this);
+    for (THxSetting *setting : std::as_const(formState.List))
+        setting->RestoreFromRegistry(registry, keyPath);
+    SetFormSettings(formState.List);
+}
+#else
 void THxFormSettings::SaveToRegistry() {}
 void THxFormSettings::RestoreFromRegistry() {}
-void THxFormSettings::SaveToStream(QIODevice *, const QString &) {}
-void THxFormSettings::RestoreFromStream(QIODevice *) {}
-void THxFormSettings::SaveToStorage(const std::shared_ptr<hx::IStorage> &, const QString &) {}
-void THxFormSettings::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &) {}
-void THxFormSettings::SaveToUser() {}
-void THxFormSettings::RestoreFromUser() {}
+#endif
+
+// Stream
+
+void THxFormSettings::SaveToStream(QIODevice *Stream, const QString &MRUPath)
+{
+    if (!Stream)
+        throw EHxFormSettingsException(QStringLiteral("SaveToStream needs a stream"));
+    StreamWriteString(Stream, Signature);
+    const qint64 header = Stream->pos();
+    StreamWriteInteger(Stream, 0);
+    StreamWriteInteger(Stream, 0);
+
+    THxNameTable names;
+    for (THxSetting *setting : std::as_const(FSettings))
+        if (InSettingsStream(setting))
+            setting->SaveToStream(Stream, names);
+    {
+        FormStateScope formState(*this);
+        GetFormSettings(formState.List);
+        for (THxSetting *setting : std::as_const(formState.List))
+            setting->SaveToStream(Stream, names);
+    }
+
+    const qint64 table = Stream->pos();
+    StreamWriteInteger(Stream, qint32(names.Count()));
+    for (qsizetype i = 0; i < names.Count(); ++i) {
+        StreamWriteString(Stream, names.Name(i));
+        StreamWriteInteger(Stream, names.Position(i));
+    }
+    const qint64 end = Stream->pos();
+    Stream->seek(header);
+    StreamWriteInteger(Stream, qint32(end));
+    StreamWriteInteger(Stream, qint32(table));
+    Stream->seek(end);
+
+    if (!MRUPath.isEmpty())
+        AddPathToMRU(MRUPath);
+}
+
+void THxFormSettings::RestoreFromStream(QIODevice *Stream)
+{
+    QString signature;
+    if (!Stream || !StreamReadString(Stream, signature) || signature != Signature)
+        throw EHxFormSettingsException(Messages::NotAtStreamLocation());
+    qint32 end = 0;
+    qint32 table = 0;
+    if (!StreamReadInteger(Stream, end) || !StreamReadInteger(Stream, table))
+        UnexpectedContents();
+    CheckedPosition(Stream, end);
+    if (!Stream->seek(CheckedPosition(Stream, table)))
+        UnexpectedContents();
+
+    THxNameTable names;
+    qint32 count = 0;
+    if (!StreamReadInteger(Stream, count))
+        UnexpectedContents();
+    for (qint32 i = 0; i < count; ++i) {
+        QString name;
+        qint32 position = 0;
+        if (!StreamReadString(Stream, name) || !StreamReadInteger(Stream, position))
+            UnexpectedContents();
+        names.Add(name, qint32(CheckedPosition(Stream, position)));
+    }
+
+    RestoreSettingsFromStream(Stream, names);
+    Stream->seek(end);
+}
+
+void THxFormSettings::RestoreSettingsFromStream(QIODevice *Stream, const THxNameTable &Names)
+{
+    for (THxSetting *setting : std::as_const(FSettings))
+        if (InSettingsStream(setting))
+            setting->RestoreFromStream(Stream, Names);
+    FormStateScope formState(*this);
+    for (THxSetting *setting : std::as_const(formState.List))
+        setting->RestoreFromStream(Stream, Names);
+    SetFormSettings(formState.List);
+}
+
+// Structured storage
+
+void THxFormSettings::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage,
+                                    const QString &MRUPath)
+{
+    for (THxSetting *setting : std::as_const(FSettings))
+        setting->SaveToStorage(Storage);
+    {
+        FormStateScope formState(*this);
+        GetFormSettings(formState.List);
+        for (THxSetting *setting : std::as_const(formState.List))
+            setting->SaveToStorage(Storage);
+    }
+    if (!MRUPath.isEmpty())
+        AddPathToMRU(MRUPath);
+}
+
+void THxFormSettings::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage)
+{
+    for (THxSetting *setting : std::as_const(FSettings))
+        setting->RestoreFromStorage(Storage);
+    FormStateScope formState(*this);
+    for (THxSetting *setting : std::as_const(formState.List))
+        setting->RestoreFromStorage(Storage);
+    SetFormSettings(formState.List);
+}
+
+// User location
+
+void THxFormSettings::SaveToUser()
+{
+    if (!IsOnUserSaveAssigned())
+        return;
+    for (THxSetting *setting : std::as_const(FSettings))
+        Q_EMIT OnUserSave(this, setting);
+    FormStateScope formState(*this);
+    GetFormSettings(formState.List);
+    for (THxSetting *setting : std::as_const(formState.List))
+        Q_EMIT OnUserSave(this, setting);
+}
+
+void THxFormSettings::RestoreFromUser()
+{
+    if (!IsOnUserRestoreAssigned())
+        return;
+    for (THxSetting *setting : std::as_const(FSettings))
+        Q_EMIT OnUserRestore(this, setting);
+    FormStateScope formState(*this);
+    for (THxSetting *setting : std::as_const(formState.List))
+        Q_EMIT OnUserRestore(this, setting);
+    SetFormSettings(formState.List);
+}
 
 } // namespace HxSetting

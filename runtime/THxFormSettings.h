@@ -17,6 +17,7 @@ class IStorage;
 namespace HxSetting {
 
 class THxAppSettings;
+class THxNameTable;
 
 // One per form: keeps chosen properties of the form's components, the form's
 // position, size and window state, and an MRU file list, from one run to the
@@ -175,8 +176,7 @@ private:
     template <typename Step> void RunGuarded(Step &&Function);
     bool RunTimeChangeAllowed() const;
     void RefuseRunTimeChange(const char *PropertyName) const;
-    void SaveSettingsToStream(QIODevice *Stream);
-    void RestoreSettingsFromStream(QIODevice *Stream);
+    void RestoreSettingsFromStream(QIODevice *Stream, const THxNameTable &Names);
 
 protected:
     // Fields, in the order of the data model.
