@@ -1,1 +1,123 @@
 #pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <memory>
+
+// Compound files ("structured storage"): nested storages holding named streams in one
+// file, with the calls and result codes Windows gives them, so that callers read like
+// code written against Windows' own interface.
+namespace hx {
+
+using HRESULT = qint32;
+
+constexpr HRESULT MakeHResult(quint32 Code) { return static_cast<HRESULT>(Code); }
+
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT S_FALSE = 1;
+constexpr HRESULT STG_E_INVALIDFUNCTION = MakeHResult(0x80030001u);
+constexpr HRESULT STG_E_FILENOTFOUND = MakeHResult(0x80030002u);
+constexpr HRESULT STG_E_PATHNOTFOUND = MakeHResult(0x80030003u);
+constexpr HRESULT STG_E_ACCESSDENIED = MakeHResult(0x80030005u);
+constexpr HRESULT STG_E_INSUFFICIENTMEMORY = MakeHResult(0x80030008u);
+constexpr HRESULT STG_E_INVALIDPOINTER = MakeHResult(0x80030009u);
+constexpr HRESULT STG_E_WRITEFAULT = MakeHResult(0x8003001Du);
+constexpr HRESULT STG_E_READFAULT = MakeHResult(0x8003001Eu);
+constexpr HRESULT STG_E_FILEALREADYEXISTS = MakeHResult(0x80030050u);
+constexpr HRESULT STG_E_INVALIDPARAMETER = MakeHResult(0x80030057u);
+constexpr HRESULT STG_E_MEDIUMFULL = MakeHResult(0x80030070u);
+constexpr HRESULT STG_E_INVALIDHEADER = MakeHResult(0x800300FBu);
+constexpr HRESULT STG_E_INVALIDNAME = MakeHResult(0x800300FCu);
+constexpr HRESULT STG_E_INVALIDFLAG = MakeHResult(0x800300FFu);
+constexpr HRESULT STG_E_REVERTED = MakeHResult(0x80030102u);
+constexpr HRESULT STG_E_DOCFILECORRUPT = MakeHResult(0x80030109u);
+
+constexpr bool SUCCEEDED(HRESULT Result) { return Result >= 0; }
+constexpr bool FAILED(HRESULT Result) { return Result < 0; }
+
+// Open and create modes, with Windows' values.
+constexpr quint32 STGM_READ = 0x00000000;
+constexpr quint32 STGM_WRITE = 0x00000001;
+constexpr quint32 STGM_READWRITE = 0x00000002;
+constexpr quint32 STGM_SHARE_DENY_NONE = 0x00000040;
+constexpr quint32 STGM_SHARE_DENY_READ = 0x00000030;
+constexpr quint32 STGM_SHARE_DENY_WRITE = 0x00000020;
+constexpr quint32 STGM_SHARE_EXCLUSIVE = 0x00000010;
+constexpr quint32 STGM_DIRECT = 0x00000000;
+constexpr quint32 STGM_FAILIFTHERE = 0x00000000;
+constexpr quint32 STGM_CREATE = 0x00001000;
+constexpr quint32 STGM_TRANSACTED = 0x00010000;
+
+// Element types reported by Stat and EnumElements.
+constexpr quint32 STGTY_STORAGE = 1;
+constexpr quint32 STGTY_STREAM = 2;
+
+// Seek origins.
+constexpr quint32 STREAM_SEEK_SET = 0;
+constexpr quint32 STREAM_SEEK_CUR = 1;
+constexpr quint32 STREAM_SEEK_END = 2;
+
+constexpr quint32 STGC_DEFAULT = 0;
+
+// The longest element name the file format holds, in UTF-16 code units.
+constexpr int MaxElementNameLength = 31;
+
+struct STATSTG
+{
+    QString pwcsName;
+    quint32 type = 0;
+    quint64 cbSize = 0;
+    quint64 mtime = 0; // FILETIME: 100 ns units since 1601
+    quint64 ctime = 0;
+    quint32 grfMode = 0;
+    std::array<quint8, 16> clsid{};
+    quint32 grfStateBits = 0;
+};
+
+class IStream;
+class IStorage;
+using IStreamPtr = std::shared_ptr<IStream>;
+using IStoragePtr = std::shared_ptr<IStorage>;
+
+// A stream of bytes inside a storage, with a seek position of its own.
+class IStream
+{
+public:
+    virtual ~IStream();
+
+    // Done (may be null) receives the number of bytes moved.
+    virtual HRESULT Read(void *Buffer, quint32 Count, quint32 *Done) = 0;
+    virtual HRESULT Write(const void *Buffer, quint32 Count, quint32 *Done) = 0;
+    virtual HRESULT Seek(qint64 Move, quint32 Origin, quint64 *NewPosition) = 0;
+    virtual HRESULT SetSize(quint64 NewSize) = 0;
+    virtual HRESULT Stat(STATSTG &Info) = 0;
+    virtual HRESULT Commit(quint32 Flags) = 0;
+};
+
+// A storage: named streams and storages below it. A handle is given up by releasing
+// it; the root's changes reach the file when it is committed or its last handle goes.
+class IStorage
+{
+public:
+    virtual ~IStorage();
+
+    virtual HRESULT CreateStream(const QString &Name, quint32 Mode, IStreamPtr &Stream) = 0;
+    virtual HRESULT OpenStream(const QString &Name, quint32 Mode, IStreamPtr &Stream) = 0;
+    virtual HRESULT CreateStorage(const QString &Name, quint32 Mode, IStoragePtr &Storage) = 0;
+    virtual HRESULT OpenStorage(const QString &Name, quint32 Mode, IStoragePtr &Storage) = 0;
+    virtual HRESULT DestroyElement(const QString &Name) = 0;
+    // The direct children in the file format's name order.
+    virtual HRESULT EnumElements(QList<STATSTG> &Elements) = 0;
+    virtual HRESULT Commit(quint32 Flags) = 0;
+    virtual HRESULT Stat(STATSTG &Info) = 0;
+};
+
+HRESULT StgCreateDocfile(const QString &FileName, quint32 Mode, IStoragePtr &Storage);
+HRESULT StgOpenStorage(const QString &FileName, quint32 Mode, IStoragePtr &Storage);
+// S_OK for a compound file, S_FALSE for another file, an error when it cannot be read.
+HRESULT StgIsStorageFile(const QString &FileName);
+
+} // namespace hx
