@@ -2,6 +2,7 @@
 
 #include "HxSettingGlobal.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -14,17 +15,14 @@ class HXSETTING_EXPORT THxNameTable
 public:
     void Add(const QString &Name, qint32 Position)
     {
+        // The first entry of a name is the one a lookup finds.
+        FIndex.try_emplace(Name.toCaseFolded(), FNames.size());
         FNames.append(Name);
         FPositions.append(Position);
     }
-    // Names match without regard to case; -1 when absent.
-    qsizetype IndexOf(const QString &Name) const
-    {
-        for (qsizetype i = 0; i < FNames.size(); ++i)
-            if (FNames.at(i).compare(Name, Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
+    // Names match without regard to case; -1 when absent. Constant time, so
+    // that restoring a large form is not quadratic.
+    qsizetype IndexOf(const QString &Name) const { return FIndex.value(Name.toCaseFolded(), -1); }
     qsizetype Count() const { return FNames.size(); }
     const QString &Name(qsizetype Index) const { return FNames.at(Index); }
     qint32 Position(qsizetype Index) const { return FPositions.at(Index); }
@@ -32,11 +30,13 @@ public:
     {
         FNames.clear();
         FPositions.clear();
+        FIndex.clear();
     }
 
 private:
     QStringList FNames;
     QList<qint32> FPositions;
+    QHash<QString, qsizetype> FIndex;
 };
 
 } // namespace HxSetting
