@@ -16,7 +16,9 @@ public:
     void Add(const QString &Name, qint32 Position)
     {
         // The first entry of a name is the one a lookup finds.
-        FIndex.try_emplace(Name.toCaseFolded(), FNames.size());
+        const QString key = Name.toCaseFolded();
+        if (!FIndex.contains(key))
+            FIndex.insert(key, FNames.size());
         FNames.append(Name);
         FPositions.append(Position);
     }
