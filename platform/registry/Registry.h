@@ -1,1 +1,128 @@
 #pragma once
+
+#include "core/Exception.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace hx {
+
+// The two roots a program may keep its values under. Each is one hive, kept
+// once per process and persisted as a .reg text file in the user's config
+// folder.
+enum RootKey { HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE };
+
+// The type of a stored value as TRegistry reports it; every type other than
+// the four below (hex(N) values read from a file) is rdUnknown.
+enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
+
+// The raw value types as the export format numbers them.
+enum RegValueType : quint32 {
+    REG_NONE = 0,
+    REG_SZ = 1,
+    REG_EXPAND_SZ = 2,
+    REG_BINARY = 3,
+    REG_DWORD = 4,
+    REG_MULTI_SZ = 7,
+};
+
+// Raised by every registry operation that fails: a write without an open key,
+// a read of a value of another type, a hive file that cannot be read or written.
+class ERegistryException : public Exception
+{
+public:
+    using Exception::Exception;
+    ~ERegistryException() override;
+};
+
+// Typed access to one hive, one key at a time. Keys are paths relative to the
+// root ("Software\Acme"); a path starting with "\" is taken from the root, any
+// other from the open key. Key and value names are case-insensitive and
+// case-preserving; the empty value name is the key's default value.
+//
+// Changes are visible at once to every TRegistry of the process. They reach
+// the file when this object is destroyed or on Flush(): under a lock, merged
+// on top of whatever other processes wrote since, in one atomic rewrite.
+class TRegistry
+{
+public:
+    explicit TRegistry(hx::RootKey Root = HKEY_CURRENT_USER);
+    // Writes pending changes. A failure cannot be raised from here: it is
+    // reported with qWarning and the changes stay queued for the next flush of
+    // any object of the process. Call Flush() first to see errors.
+    ~TRegistry();
+
+    TRegistry(const TRegistry &) = delete;
+    TRegistry &operator=(const TRegistry &) = delete;
+
+    hx::RootKey RootKey() const { return FRootKey; }
+    // Closes the open key.
+    void SetRootKey(hx::RootKey Value);
+
+    // Opens Key; creates it and every missing key above it when CanCreate.
+    // False when the key does not exist (and may not be created) or the path
+    // is not a valid key name.
+    bool OpenKey(const QString &Key, bool CanCreate);
+    void CloseKey();
+    // The open key's path from the root, empty when none is open.
+    QString CurrentPath() const;
+    bool HasCurrentKey() const { return FKeyOpen; }
+
+    bool KeyExists(const QString &Key);
+    // Deletes Key with everything below it; false when it did not exist.
+    bool DeleteKey(const QString &Key);
+    void GetKeyNames(QStringList &Strings);
+    bool HasSubKeys();
+
+    // Values of the open key.
+    bool ValueExists(const QString &Name);
+    bool DeleteValue(const QString &Name);
+    void GetValueNames(QStringList &Strings);
+    // Bytes of the stored data (UTF-16 with its terminating zero for the
+    // string types), -1 when the value does not exist.
+    qint32 GetDataSize(const QString &Name);
+    // rdUnknown when the value does not exist.
+    TRegDataType GetDataType(const QString &Name);
+
+    void WriteString(const QString &Name, const QString &Value);
+    void WriteExpandString(const QString &Name, const QString &Value);
+    void WriteInteger(const QString &Name, qint32 Value);
+    void WriteBinaryData(const QString &Name, const void *Buffer, qint32 Size);
+
+    // Empty when the value does not exist; raises for a type other than the
+    // two string types.
+    QString ReadString(const QString &Name);
+    // Raises when the value does not exist or is not an integer.
+    qint32 ReadInteger(const QString &Name);
+    // Copies the data into Buffer and returns its size; 0 when the value does
+    // not exist. Raises for a string or integer value and when Size is too small.
+    qint32 ReadBinaryData(const QString &Name, void *Buffer, qint32 Size);
+
+    // Any value with its raw type and bytes, for tools that show or copy a hive.
+    bool ReadRawData(const QString &Name, quint32 &Type, QByteArray &Data);
+    void WriteRawData(const QString &Name, quint32 Type, const QByteArray &Data);
+
+    // Writes this object's pending changes to the hive file; raises on failure.
+    void Flush();
+
+    // The file that keeps the hive of Root.
+    static QString HiveFileName(hx::RootKey Root);
+    // Drops the hives cached by this process, with any changes not yet
+    // flushed; the next use reads the files again from the config folder then
+    // in effect. For tests that change XDG_CONFIG_HOME or let other processes
+    // write the files.
+    static void ReloadHives();
+
+private:
+    QString ResolveKey(const QString &Key) const;
+    void RequireOpenKeyForWrite(const QString &Name) const;
+
+    hx::RootKey FRootKey;
+    bool FKeyOpen = false;
+    QString FCurrentKey; // case-folded-insensitive path of the open key
+    quint64 FOwnerId;
+    bool FRefreshed = false;
+};
+
+} // namespace hx
