@@ -11,9 +11,6 @@
 #include "THxNameTable.h"
 #include "THxSetting.h"
 
-// Until the registry stand-in is declared.
-#define HX_REGISTRY_READY 0
-
 #include <QIODevice>
 
 namespace HxSetting {
@@ -56,18 +53,15 @@ qint64 CheckedPosition(QIODevice *Stream, qint32 Position)
     return Position;
 }
 
-#if HX_REGISTRY_READY
-hx::TRegistry::RootKeyType RootOf(THxRootKeyType Root)
+hx::RootKey RootOf(THxRootKeyType Root)
 {
     return Root == hxrkLocalMachine ? hx::HKEY_LOCAL_MACHINE : hx::HKEY_CURRENT_USER;
 }
-#endif
 
 } // namespace
 
 // Registry
 
-#if HX_REGISTRY_READY
 void THxFormSettings::SaveToRegistry()
 {
     hx::TRegistry registry(RootOf(FRegistryRootKey));
@@ -91,10 +85,6 @@ void THxFormSettings::RestoreFromRegistry()
         setting->RestoreFromRegistry(registry, keyPath);
     SetFormSettings(formState.List);
 }
-#else
-void THxFormSettings::SaveToRegistry() {}
-void THxFormSettings::RestoreFromRegistry() {}
-#endif
 
 // Stream
 

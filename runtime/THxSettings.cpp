@@ -1,6 +1,7 @@
 #include "THxSettings.h"
 
 #include "HxSettingMessages.h"
+#include "registry/Registry.h"
 #include "THxSetting.h"
 
 #include <QMetaMethod>
