@@ -108,6 +108,20 @@ void THxSettings::paintEvent(QPaintEvent *)
                      Qt::AlignHCenter | Qt::AlignTop, DesignLabel());
 }
 
-void THxSettings::ReadDefaultCompanyName() {}
+void THxSettings::ReadDefaultCompanyName()
+{
+    // The machine's registered organization; a missing key or value, or a
+    // hive that cannot be read, leaves the name empty.
+    try {
+        hx::TRegistry registry(hx::HKEY_LOCAL_MACHINE);
+        const QString valueName = QStringLiteral("RegisteredOrganization");
+        if (registry.OpenKey(QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion"),
+                             false) &&
+            registry.ValueExists(valueName))
+            FCompanyName = registry.ReadString(valueName);
+    } catch (const hx::Exception &) {
+        FCompanyName.clear();
+    }
+}
 
 } // namespace HxSetting
