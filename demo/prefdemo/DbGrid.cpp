@@ -118,6 +118,16 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
         QMetaObject::invokeMethod(this, &DbGrid::FollowTable, Qt::QueuedConnection);
 }
 
+// Opening the in-place editor puts the record into the edit state, as typing
+// into a data-aware grid does.
+bool DbGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool editing = QTableView::edit(index, trigger, event);
+    if (editing && m_table && m_table->state() == Table::State::Browse)
+        Run([&] { m_table->Edit(); });
+    return editing;
+}
+
 void DbGrid::keyPressEvent(QKeyEvent *event)
 {
     if (!m_table || !m_table->Active() || state() == QAbstractItemView::EditingState) {

@@ -18,6 +18,7 @@ class DbGrid : public QTableView
 public:
     explicit DbGrid(QWidget *parent = nullptr);
 
+    using QTableView::edit;
     void SetTable(Table *table);
     Table *table() const { return m_table; }
     QStringList Columns() const { return m_columns; }
@@ -29,6 +30,7 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
