@@ -1,1 +1,308 @@
+#include "core/CommaText.h"
+#include "core/ConvertError.h"
+#include "core/FloatText.h"
+#include "core/VariantText.h"
+#include "rtti/PropertyAccess.h"
+#include "THxFormSettings.h"
 #include "THxSetting.h"
+
+namespace HxSetting {
+
+namespace {
+
+// A walk that runs out of path elements meets the list's own index error.
+const QString &FirstElement(const QStringList &List)
+{
+    if (List.isEmpty())
+        throw hx::EListError(QStringLiteral("List index out of bounds (0)"));
+    return List.first();
+}
+
+// Bit n of the set value stands for ordinal n; only ordinals 0 to 31 count.
+QString SetToText(const hx::PropInfo &Prop, qint64 Value)
+{
+    QStringList names;
+    for (const hx::SetMember &member : hx::GetSetMembers(Prop))
+        if (member.Ordinal <= 31 && (quint32(Value) >> member.Ordinal) & 1U)
+            names.append(member.Name);
+    return names.join(u',');
+}
+
+qint64 TextToSet(const hx::PropInfo &Prop, const QString &Text)
+{
+    QStringList items = Text.split(u',');
+    quint32 value = 0;
+    for (const hx::SetMember &member : hx::GetSetMembers(Prop)) {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (items.at(i).compare(member.Name, Qt::CaseInsensitive) == 0) {
+                if (member.Ordinal <= 31)
+                    value |= 1U << member.Ordinal;
+                items.removeAt(i);
+                break;
+            }
+        }
+    }
+    return qint32(value);
+}
+
+THxSmallVariant TextValue(THxSmallVariantType Type, const QByteArray &Text)
+{
+    THxSmallVariant value;
+    value.VType = Type;
+    const qsizetype nul = Text.indexOf('\0');
+    value.VText = nul < 0 ? Text : Text.left(nul);
+    return value;
+}
+
+} // namespace
+
+// --- paths ---------------------------------------------------------------
+
+void THxSetting::ParseProperty(const QString &Path, QStringList &List)
+{
+    List = Path.split(u'.');
+}
+
+QString THxSetting::MakeIdent(const QString &Text)
+{
+    const QByteArray bytes = Text.toUtf8();
+    QString ident;
+    ident.reserve(bytes.size());
+    for (char byte : bytes) {
+        const bool keep = (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') ||
+                          (byte >= 'a' && byte <= 'z');
+        ident += keep ? QChar(QLatin1Char(byte)) : QChar(u'_');
+    }
+    return ident;
+}
+
+QString THxSetting::GetUniqueName() const
+{
+    return MakeIdent(FBoundProperty + FName);
+}
+
+// --- reading -------------------------------------------------------------
+
+THxSmallVariant THxSetting::GetPropertyValue(const QString &Path)
+{
+    QStringList list;
+    ParseProperty(Path, list);
+    if (Owner() && list.first() == Owner()->objectName())
+        list.removeFirst();
+    return GetObjectValue(list, Owner());
+}
+
+THxSmallVariant THxSetting::GetObjectValue(QStringList &List, QObject *Instance)
+{
+    THxSmallVariant result;
+    if (!Instance)
+        return result;
+    const QString &element = FirstElement(List);
+    const hx::PropInfo prop = hx::GetPropInfo(Instance, element);
+    if (!prop.IsValid()) {
+        // Not a property of the object reached so far: a component of the form.
+        QObject *component = hx::FindComponent(Owner(), element);
+        if (!component)
+            return result;
+        List.removeFirst();
+        return GetObjectValue(List, component);
+    }
+    switch (prop.Kind()) {
+    case hx::TypeKind::Integer:
+    case hx::TypeKind::WideChar:
+        result.VType = hxsvInteger;
+        result.VInteger = qint32(hx::GetOrdProp(Instance, prop));
+        break;
+    case hx::TypeKind::Enumeration:
+        result =
+            TextValue(hxsvString, hx::GetEnumName(prop, hx::GetOrdProp(Instance, prop)).toUtf8());
+        break;
+    case hx::TypeKind::Float:
+        result.VType = hxsvFloat;
+        result.VFloat = hx::GetFloatProp(Instance, prop);
+        break;
+    case hx::TypeKind::String:
+        result = TextValue(hxsvString, hx::GetStrProp(Instance, prop));
+        break;
+    case hx::TypeKind::Set:
+        result = TextValue(hxsvString, SetToText(prop, hx::GetOrdProp(Instance, prop)).toUtf8());
+        break;
+    case hx::TypeKind::StringList:
+        result =
+            TextValue(hxsvStrings, hx::ToCommaText(hx::GetStringListProp(Instance, prop)).toUtf8());
+        break;
+    case hx::TypeKind::Class:
+        if (QObject *object = hx::GetObjectProp(Instance, prop)) {
+            List.removeFirst();
+            return GetObjectValue(List, object);
+        }
+        break;
+    case hx::TypeKind::Variant:
+        result =
+            TextValue(hxsvVariant, hx::VariantToText(hx::GetVariantProp(Instance, prop)).toUtf8());
+        break;
+    case hx::TypeKind::Other:
+        break;
+    }
+    return result;
+}
+
+// --- writing -------------------------------------------------------------
+
+void THxSetting::SetPropertyValue(const QString &Path)
+{
+    QStringList list;
+    ParseProperty(Path, list);
+    if (Owner() && list.first() == Owner()->objectName())
+        list.removeFirst();
+    SetObjectValue(list, Owner());
+}
+
+bool THxSetting::IsNumeric() const
+{
+    switch (FValue.VType) {
+    case hxsvInteger:
+    case hxsvFloat:
+        return true;
+    case hxsvString:
+    case hxsvVariant: {
+        long double ignored = 0;
+        return hx::TextToFloat(FValue.VText, ignored);
+    }
+    default:
+        return false;
+    }
+}
+
+void THxSetting::SetObjectValue(QStringList &List, QObject *Instance)
+{
+    if (FValue.VType == hxsvNA || !Instance)
+        return;
+    const QString &element = FirstElement(List);
+    const hx::PropInfo prop = hx::GetPropInfo(Instance, element);
+    if (!prop.IsValid()) {
+        if (QObject *component = hx::FindComponent(Owner(), element)) {
+            List.removeFirst();
+            SetObjectValue(List, component);
+        }
+        return;
+    }
+    switch (prop.Kind()) {
+    case hx::TypeKind::Integer:
+    case hx::TypeKind::WideChar:
+        if (IsNumeric())
+            hx::SetOrdProp(Instance, prop, GetAsInteger());
+        break;
+    case hx::TypeKind::Enumeration:
+        if (const auto value = hx::FindEnumValue(prop, GetAsString()))
+            hx::SetOrdProp(Instance, prop, *value);
+        break;
+    case hx::TypeKind::Float:
+        if (IsNumeric())
+            hx::SetFloatProp(Instance, prop, GetAsFloat());
+        break;
+    case hx::TypeKind::String:
+        hx::SetStrProp(Instance, prop, GetAsString().toUtf8());
+        break;
+    case hx::TypeKind::Set:
+        if (FValue.VType == hxsvString)
+            hx::SetOrdProp(Instance, prop, TextToSet(prop, GetAsString()));
+        break;
+    case hx::TypeKind::StringList: {
+        QStringList lines = hx::GetStringListProp(Instance, prop);
+        GetAsStrings(lines);
+        hx::SetStringListProp(Instance, prop, lines);
+        break;
+    }
+    case hx::TypeKind::Class:
+        if (QObject *object = hx::GetObjectProp(Instance, prop)) {
+            List.removeFirst();
+            SetObjectValue(List, object);
+        }
+        break;
+    case hx::TypeKind::Variant:
+        hx::SetVariantProp(Instance, prop, GetAsVariant());
+        break;
+    case hx::TypeKind::Other:
+        break;
+    }
+}
+
+// --- refresh and write-back ----------------------------------------------
+
+void THxSetting::GetProperty()
+{
+    if (FReadingProperty)
+        return;
+    FReadingProperty = true;
+    try {
+        if (!FBoundProperty.isEmpty()) {
+            ReleaseString();
+            FValue = GetPropertyValue(FBoundProperty);
+        }
+    } catch (...) {
+        FReadingProperty = false;
+        throw;
+    }
+    FReadingProperty = false;
+}
+
+void THxSetting::SetProperty()
+{
+    if (FWritingProperty)
+        return;
+    FWritingProperty = true;
+    try {
+        if (!FBoundProperty.isEmpty())
+            SetPropertyValue(FBoundProperty);
+    } catch (...) {
+        FWritingProperty = false;
+        throw;
+    }
+    FWritingProperty = false;
+}
+
+void THxSetting::GatherInitVal()
+{
+    if (FBoundProperty.isEmpty())
+        return;
+    FInitValue.VText.clear();
+    FInitValue = GetPropertyValue(FBoundProperty);
+}
+
+// --- design-time component tracking --------------------------------------
+
+QObject *THxSetting::OwnerOwner() const
+{
+    QObject *owner = Owner();
+    if (!owner)
+        return nullptr;
+    if (auto *settings = qobject_cast<THxFormSettings *>(owner))
+        return settings->Form();
+    return owner->parent();
+}
+
+void THxSetting::GrabComponent()
+{
+    FComponent = nullptr;
+    if (FBoundProperty.isEmpty())
+        return;
+    QStringList list;
+    ParseProperty(FBoundProperty, list);
+    FComponent = hx::FindComponent(OwnerOwner(), list.first());
+}
+
+void THxSetting::UpdateProperty()
+{
+    if (!FComponent)
+        return;
+    QStringList list;
+    ParseProperty(FBoundProperty, list);
+    const QString name = FComponent->objectName();
+    if (list.first() == name)
+        return;
+    list.first() = name;
+    FBoundProperty = list.join(u'.');
+}
+
+} // namespace HxSetting

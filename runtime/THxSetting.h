@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
@@ -129,6 +130,21 @@ public:
     void GetRegistryKeyName(const QString &BaseKey, QString &KeyName, QString &ValueName) const;
 
 private:
+    // The refresh every read accessor begins with and the write-back every
+    // write accessor ends with, for a bound setting.
+    void Refresh();
+    void WriteBack();
+    // The held value as text, without a refresh.
+    QString ValueText() const;
+    // Unscrambles Block with the running sum taken modulo Modulus and reads
+    // the plaintext if it carries CheckWord; false when it does not.
+    bool ReadScrambled(const QByteArray &Block, int Modulus, const QByteArray &CheckWord);
+    QByteArray ScrambleKey() const;
+    // Integer and Float kinds, and texts that read as a number.
+    bool IsNumeric() const;
+    // The form whose components GrabComponent looks in while designing.
+    QObject *OwnerOwner() const;
+
     QString FName;
     THxSmallVariant FValue;
     THxSmallVariant FInitValue;
@@ -139,7 +155,8 @@ private:
     QString FFalseText;
     bool FWritingProperty = false;
     bool FReadingProperty = false;
-    QObject *FComponent = nullptr;
+    // Guarded: the designer may delete the component while the setting lives.
+    QPointer<QObject> FComponent;
 };
 
 } // namespace HxSetting

@@ -1,1 +1,363 @@
 #include "rtti/PropertyAccess.h"
+
+#include "core/DateTime.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstring>
+#include <QDate>
+#include <QDateTime>
+#include <QMetaEnum>
+#include <QObject>
+#include <QTime>
+
+namespace hx {
+
+namespace {
+
+TypeKind KindOf(const QMetaProperty &Property)
+{
+    if (Property.isFlagType())
+        return TypeKind::Set;
+    if (Property.isEnumType())
+        return TypeKind::Enumeration;
+    const QMetaType type = Property.metaType();
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return TypeKind::Integer;
+    case QMetaType::QChar:
+    case QMetaType::Char16:
+        return TypeKind::WideChar;
+    case QMetaType::Bool:
+        return TypeKind::Enumeration;
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+        return TypeKind::Float;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return TypeKind::String;
+    case QMetaType::QStringList:
+        return TypeKind::StringList;
+    case QMetaType::QVariant:
+        return TypeKind::Variant;
+    default:
+        break;
+    }
+    if (type.flags() & QMetaType::PointerToQObject)
+        return TypeKind::Class;
+    return TypeKind::Other;
+}
+
+bool IsUnsigned(const QMetaType &Type)
+{
+    switch (Type.id()) {
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::QChar:
+    case QMetaType::Char16:
+        return true;
+    default:
+        return Type.flags() & QMetaType::IsUnsignedEnumeration;
+    }
+}
+
+// The integer held by a variant of an integer, character, enumeration or flags
+// type, taken from its storage so that every such type reads alike.
+qint64 IntegerOf(const QVariant &Value)
+{
+    const QMetaType type = Value.metaType();
+    if (type.id() == QMetaType::Bool)
+        return Value.toBool() ? 1 : 0;
+    const qsizetype size = type.sizeOf();
+    const void *data = Value.constData();
+    if (!data || size <= 0 || size > 8)
+        return 0;
+    const bool unsignedType = IsUnsigned(type);
+    switch (size) {
+    case 1: {
+        quint8 v;
+        std::memcpy(&v, data, 1);
+        return unsignedType ? qint64(v) : qint64(qint8(v));
+    }
+    case 2: {
+        quint16 v;
+        std::memcpy(&v, data, 2);
+        return unsignedType ? qint64(v) : qint64(qint16(v));
+    }
+    case 4: {
+        quint32 v;
+        std::memcpy(&v, data, 4);
+        return unsignedType ? qint64(v) : qint64(qint32(v));
+    }
+    default: {
+        qint64 v;
+        std::memcpy(&v, data, 8);
+        return v;
+    }
+    }
+}
+
+// A variant of exactly Type holding the low bytes of Value.
+QVariant IntegerVariant(const QMetaType &Type, qint64 Value)
+{
+    if (Type.id() == QMetaType::Bool)
+        return QVariant(Value != 0);
+    QVariant result(Type, nullptr);
+    const qsizetype size = Type.sizeOf();
+    if (size <= 0 || size > 8 || !result.data())
+        return QVariant();
+    // Little-endian: the low bytes come first.
+    std::memcpy(result.data(), &Value, size_t(size));
+    return result;
+}
+
+bool Write(QObject *Instance, const PropInfo &Prop, const QVariant &Value)
+{
+    if (!Instance || !Prop.IsValid() || !Value.isValid() || !Prop.MetaProperty().isWritable())
+        return false;
+    // The variant already has the property's own type, so write() converts nothing.
+    if (Prop.Kind() != TypeKind::Variant && Value.metaType() != Prop.MetaProperty().metaType())
+        return false;
+    return Prop.MetaProperty().write(Instance, Value);
+}
+
+QVariant Read(const QObject *Instance, const PropInfo &Prop)
+{
+    if (!Instance || !Prop.IsValid())
+        return QVariant();
+    return Prop.MetaProperty().read(Instance);
+}
+
+void CollectSetMembers(const QMetaEnum &Enum, QList<SetMember> &Members)
+{
+    for (int i = 0; i < Enum.keyCount(); ++i) {
+        const quint32 value = quint32(Enum.value(i));
+        if (!std::has_single_bit(value))
+            continue;
+        const int ordinal = std::countr_zero(value);
+        const auto same = [ordinal](const SetMember &m) { return m.Ordinal == ordinal; };
+        if (std::none_of(Members.cbegin(), Members.cend(), same))
+            Members.append({ordinal, QString::fromLatin1(Enum.key(i))});
+    }
+    std::sort(Members.begin(), Members.end(),
+              [](const SetMember &a, const SetMember &b) { return a.Ordinal < b.Ordinal; });
+}
+
+QObject *FindIn(const QObject *Parent, const QString &Name)
+{
+    for (QObject *child : Parent->children()) {
+        const QString childName = child->objectName();
+        if (!childName.isEmpty() && childName.compare(Name, Qt::CaseInsensitive) == 0)
+            return child;
+        if (QObject *found = FindIn(child, Name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+PropInfo::PropInfo(const QMetaProperty &Property) : FProperty(Property), FKind(KindOf(Property)) {}
+
+PropInfo GetPropInfo(const QObject *Instance, const QString &Name)
+{
+    if (!Instance || Name.isEmpty())
+        return PropInfo();
+    const QMetaObject *meta = Instance->metaObject();
+    for (int i = meta->propertyCount() - 1; i >= 0; --i) {
+        // From the most derived class down, so a subclass's property wins.
+        const QMetaProperty property = meta->property(i);
+        if (QString::fromLatin1(property.name()).compare(Name, Qt::CaseInsensitive) == 0)
+            return PropInfo(property);
+    }
+    return PropInfo();
+}
+
+qint64 GetOrdProp(const QObject *Instance, const PropInfo &Prop)
+{
+    return IntegerOf(Read(Instance, Prop));
+}
+
+bool SetOrdProp(QObject *Instance, const PropInfo &Prop, qint64 Value)
+{
+    if (!Prop.IsValid())
+        return false;
+    return Write(Instance, Prop, IntegerVariant(Prop.MetaProperty().metaType(), Value));
+}
+
+long double GetFloatProp(const QObject *Instance, const PropInfo &Prop)
+{
+    const QVariant value = Read(Instance, Prop);
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+        return value.toDouble();
+    case QMetaType::Float:
+        return value.toFloat();
+    case QMetaType::QDateTime:
+        return DateTimeToNumber(value.toDateTime());
+    case QMetaType::QDate:
+        return DateToNumber(value.toDate());
+    case QMetaType::QTime:
+        return TimeToNumber(value.toTime());
+    default:
+        return 0;
+    }
+}
+
+bool SetFloatProp(QObject *Instance, const PropInfo &Prop, long double Value)
+{
+    if (!Prop.IsValid())
+        return false;
+    const double number = double(Value);
+    QVariant value;
+    switch (Prop.MetaProperty().metaType().id()) {
+    case QMetaType::Double:
+        value = QVariant(number);
+        break;
+    case QMetaType::Float:
+        value = QVariant(float(number));
+        break;
+    case QMetaType::QDateTime:
+        value = QVariant(NumberToDateTime(number));
+        break;
+    case QMetaType::QDate:
+        value = QVariant(NumberToDate(number));
+        break;
+    case QMetaType::QTime:
+        value = QVariant(NumberToTime(number));
+        break;
+    default:
+        return false;
+    }
+    return Write(Instance, Prop, value);
+}
+
+QByteArray GetStrProp(const QObject *Instance, const PropInfo &Prop)
+{
+    const QVariant value = Read(Instance, Prop);
+    if (value.metaType().id() == QMetaType::QByteArray)
+        return value.toByteArray();
+    if (value.metaType().id() == QMetaType::QString)
+        return value.toString().toUtf8();
+    return QByteArray();
+}
+
+bool SetStrProp(QObject *Instance, const PropInfo &Prop, const QByteArray &Value)
+{
+    if (!Prop.IsValid())
+        return false;
+    switch (Prop.MetaProperty().metaType().id()) {
+    case QMetaType::QByteArray:
+        return Write(Instance, Prop, QVariant(Value));
+    case QMetaType::QString:
+        return Write(Instance, Prop, QVariant(QString::fromUtf8(Value)));
+    default:
+        return false;
+    }
+}
+
+QObject *GetObjectProp(const QObject *Instance, const PropInfo &Prop)
+{
+    if (Prop.Kind() != TypeKind::Class)
+        return nullptr;
+    const QVariant value = Read(Instance, Prop);
+    if (!value.isValid() || !value.constData())
+        return nullptr;
+    QObject *object = nullptr;
+    std::memcpy(&object, value.constData(), sizeof object);
+    return object;
+}
+
+QStringList GetStringListProp(const QObject *Instance, const PropInfo &Prop)
+{
+    const QVariant value = Read(Instance, Prop);
+    return value.metaType().id() == QMetaType::QStringList ? value.toStringList() : QStringList();
+}
+
+bool SetStringListProp(QObject *Instance, const PropInfo &Prop, const QStringList &Value)
+{
+    if (Prop.Kind() != TypeKind::StringList)
+        return false;
+    return Write(Instance, Prop, QVariant(Value));
+}
+
+QVariant GetVariantProp(const QObject *Instance, const PropInfo &Prop)
+{
+    if (Prop.Kind() != TypeKind::Variant)
+        return QVariant();
+    return Read(Instance, Prop);
+}
+
+bool SetVariantProp(QObject *Instance, const PropInfo &Prop, const QVariant &Value)
+{
+    if (Prop.Kind() != TypeKind::Variant || !Instance || !Prop.MetaProperty().isWritable())
+        return false;
+    return Prop.MetaProperty().write(Instance, Value);
+}
+
+QString BooleanName(bool Value)
+{
+    return Value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString GetEnumName(const PropInfo &Prop, qint64 Value)
+{
+    if (!Prop.IsValid())
+        return QString();
+    if (Prop.MetaProperty().metaType().id() == QMetaType::Bool)
+        return BooleanName(Value != 0);
+    if (Value < INT_MIN || Value > INT_MAX)
+        return QString();
+    return QString::fromLatin1(Prop.MetaProperty().enumerator().valueToKey(int(Value)));
+}
+
+std::optional<qint64> FindEnumValue(const PropInfo &Prop, const QString &Name)
+{
+    if (!Prop.IsValid())
+        return std::nullopt;
+    if (Prop.MetaProperty().metaType().id() == QMetaType::Bool) {
+        for (bool value : {false, true})
+            if (BooleanName(value).compare(Name, Qt::CaseInsensitive) == 0)
+                return value ? 1 : 0;
+        return std::nullopt;
+    }
+    const QMetaEnum enumerator = Prop.MetaProperty().enumerator();
+    for (int i = 0; i < enumerator.keyCount(); ++i)
+        if (QString::fromLatin1(enumerator.key(i)).compare(Name, Qt::CaseInsensitive) == 0)
+            return enumerator.value(i);
+    return std::nullopt;
+}
+
+int GetEnumValue(const PropInfo &Prop, const QString &Name)
+{
+    const std::optional<qint64> value = FindEnumValue(Prop, Name);
+    return value ? int(*value) : -1;
+}
+
+QList<SetMember> GetSetMembers(const PropInfo &Prop)
+{
+    QList<SetMember> members;
+    if (Prop.Kind() == TypeKind::Set)
+        CollectSetMembers(Prop.MetaProperty().enumerator(), members);
+    return members;
+}
+
+QObject *FindComponent(const QObject *Owner, const QString &Name)
+{
+    if (!Owner || Name.isEmpty())
+        return nullptr;
+    return FindIn(Owner, Name);
+}
+
+} // namespace hx

@@ -1,0 +1,8 @@
+#include "core/ConvertError.h"
+
+namespace hx {
+
+EConvertError::~EConvertError() = default;
+EListError::~EListError() = default;
+
+} // namespace hx

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/Exception.h"
+
+namespace hx {
+
+// A text or variant that has no form in the type asked for.
+class EConvertError : public Exception
+{
+public:
+    using Exception::Exception;
+    ~EConvertError() override;
+};
+
+// An index outside a list, as a walk that runs out of path elements meets.
+class EListError : public Exception
+{
+public:
+    using Exception::Exception;
+    ~EListError() override;
+};
+
+} // namespace hx

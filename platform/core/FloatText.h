@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace hx {
+
+// Locale-independent number texts: "." is the decimal separator whatever the
+// user's locale says, and a value written as text reads back as the same value.
+
+// The shortest text that reads back as Value; a value that is exactly a double
+// is written as that double's shortest text ("0.1", not its extended digits).
+QString FloatToText(long double Value);
+
+// Accepts optional blanks, an optional sign, digits with an optional "." part
+// and an optional exponent, and optional blanks. No hexadecimal, infinities or
+// NaNs. Returns false, leaving Value alone, for anything else.
+bool TextToFloat(const QByteArray &Text, long double &Value);
+
+} // namespace hx

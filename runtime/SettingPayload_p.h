@@ -1,0 +1,134 @@
+#pragma once
+
+// Internal to the library: the "kind + payload by kind" encoding that every
+// stored form of a setting shares (stream records, storage streams, scrambled
+// plaintext), written once here for any sink that has the primitive writes.
+
+#include "StreamPrimitives.h"
+#include "THxSetting.h"
+
+#include <QIODevice>
+
+namespace HxSetting::Payload {
+
+// The payload's size in bytes by kind: 0, 4, 10, 1, or 4 + text length.
+inline qint32 Size(const THxSmallVariant &Value)
+{
+    switch (Value.VType) {
+    case hxsvInteger:
+        return 4;
+    case hxsvFloat:
+    case hxsvDateTime:
+        return 10;
+    case hxsvBoolean:
+        return 1;
+    case hxsvString:
+    case hxsvVariant:
+    case hxsvStrings:
+        return 4 + qint32(Value.VText.size());
+    case hxsvNA:
+        break;
+    }
+    return 0;
+}
+
+// Writes the payload of Value (not its kind). Sink needs WriteInteger(qint32),
+// WriteFloat(long double), WriteBoolean(bool) and WriteText(const QByteArray &),
+// the last in the String encoding.
+template <typename Sink> void Write(Sink &Out, const THxSmallVariant &Value)
+{
+    switch (Value.VType) {
+    case hxsvInteger:
+        Out.WriteInteger(Value.VInteger);
+        break;
+    case hxsvFloat:
+    case hxsvDateTime:
+        Out.WriteFloat(Value.VFloat);
+        break;
+    case hxsvBoolean:
+        Out.WriteBoolean(Value.VBoolean != 0);
+        break;
+    case hxsvString:
+    case hxsvVariant:
+    case hxsvStrings:
+        Out.WriteText(Value.VText);
+        break;
+    case hxsvNA:
+        break;
+    }
+}
+
+// Reads the payload of a value of kind Kind (only its low byte counts: a
+// stored 258 is kind 2) and stores it in Setting through the write accessors.
+// The caller has cleared the value; a payload that cannot be read, hxsvNA and
+// unknown kinds leave it hxsvNA. Source needs ReadInteger(qint32 &),
+// ReadFloat(long double &), ReadBoolean(bool &) and ReadText(QByteArray &),
+// each returning whether it read.
+template <typename Source> void Read(Source &In, qint32 Kind, THxSetting &Setting)
+{
+    switch (THxSmallVariantType(quint8(Kind))) {
+    case hxsvString: {
+        QByteArray text;
+        if (In.ReadText(text))
+            Setting.SetAsString(QString::fromUtf8(text));
+        break;
+    }
+    case hxsvInteger: {
+        qint32 value = 0;
+        if (In.ReadInteger(value))
+            Setting.SetAsInteger(value);
+        break;
+    }
+    case hxsvFloat: {
+        long double value = 0;
+        if (In.ReadFloat(value))
+            Setting.SetAsFloat(value);
+        break;
+    }
+    case hxsvBoolean: {
+        bool value = false;
+        if (In.ReadBoolean(value))
+            Setting.SetAsBoolean(value);
+        break;
+    }
+    case hxsvDateTime: {
+        long double value = 0;
+        if (In.ReadFloat(value))
+            Setting.SetAsDateTime(double(value));
+        break;
+    }
+    case hxsvVariant: {
+        QByteArray text;
+        if (In.ReadText(text))
+            Setting.SetAsVariant(QVariant(QString::fromUtf8(text)));
+        break;
+    }
+    case hxsvStrings: {
+        QByteArray text;
+        if (In.ReadText(text)) {
+            Setting.SetAsString(QString::fromUtf8(text));
+            Setting.SetValueType(hxsvStrings);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The primitive encodings on a QIODevice, as Sink and Source.
+struct DeviceIO
+{
+    QIODevice *Stream;
+
+    bool WriteInteger(qint32 Value) { return StreamWriteInteger(Stream, Value); }
+    bool WriteFloat(long double Value) { return StreamWriteFloat(Stream, Value); }
+    bool WriteBoolean(bool Value) { return StreamWriteBoolean(Stream, Value); }
+    bool WriteText(const QByteArray &Text) { return StreamWriteText(Stream, Text); }
+    bool ReadInteger(qint32 &Value) { return StreamReadInteger(Stream, Value); }
+    bool ReadFloat(long double &Value) { return StreamReadFloat(Stream, Value); }
+    bool ReadBoolean(bool &Value) { return StreamReadBoolean(Stream, Value); }
+    bool ReadText(QByteArray &Text) { return StreamReadText(Stream, Text); }
+};
+
+} // namespace HxSetting::Payload
