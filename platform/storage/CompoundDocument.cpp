@@ -1,0 +1,101 @@
+#include "storage/CompoundDocument.h"
+
+#include "storage/CompoundFileReader.h"
+#include "storage/CompoundFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace hx::cfb {
+
+namespace {
+
+// The rename that replaces the file is made durable by syncing its folder.
+void SyncFolder(const QString &FileName)
+{
+    const QByteArray Folder = QFile::encodeName(QFileInfo(FileName).absolutePath());
+    const int Fd = ::open(Folder.constData(), O_RDONLY | O_DIRECTORY);
+    if (Fd >= 0) {
+        ::fsync(Fd);
+        ::close(Fd);
+    }
+}
+
+} // namespace
+
+bool AllowsWriting(quint32 Mode)
+{
+    const quint32 Access = Mode & 0x3;
+    return Access == STGM_WRITE || Access == STGM_READWRITE;
+}
+
+CompoundDocument::CompoundDocument(const QString &FileName, quint32 Mode, Element::Ptr Root)
+    : m_fileName(FileName), m_mode(Mode), m_root(std::move(Root))
+{
+}
+
+CompoundDocument::~CompoundDocument()
+{
+    Commit();
+}
+
+HRESULT CompoundDocument::Load(const QString &FileName, quint32 Mode,
+                               std::shared_ptr<CompoundDocument> &Document)
+{
+    Document.reset();
+    QFileInfo Info(FileName);
+    if (!Info.exists())
+        return Info.absoluteDir().exists() ? STG_E_FILENOTFOUND : STG_E_PATHNOTFOUND;
+    if (Info.isDir() || (AllowsWriting(Mode) && !Info.isWritable()))
+        return STG_E_ACCESSDENIED;
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return STG_E_ACCESSDENIED;
+    const QByteArray Bytes = File.readAll();
+    if (File.error() != QFileDevice::NoError)
+        return STG_E_READFAULT;
+    Element::Ptr Root;
+    if (HRESULT Result = CompoundFileReader(Bytes).Read(Root); FAILED(Result))
+        return Result;
+    Document = std::make_shared<CompoundDocument>(FileName, Mode, std::move(Root));
+    return S_OK;
+}
+
+bool CompoundDocument::IsWritable() const
+{
+    return AllowsWriting(m_mode);
+}
+
+HRESULT CompoundDocument::Commit()
+{
+    if (!m_dirty)
+        return S_OK;
+    return Save();
+}
+
+HRESULT CompoundDocument::Save()
+{
+    if (!IsWritable())
+        return STG_E_ACCESSDENIED;
+    // A stream that could not be read is kept in the file only as long as nothing
+    // rewrites it; rather than drop it, refuse to write until it is replaced.
+    if (m_root->HasDamage())
+        return STG_E_DOCFILECORRUPT;
+    const QByteArray Bytes = WriteCompoundFile(*m_root);
+    QSaveFile File(m_fileName);
+    if (!File.open(QIODevice::WriteOnly))
+        return QFileInfo(m_fileName).absoluteDir().exists() ? STG_E_ACCESSDENIED
+                                                            : STG_E_PATHNOTFOUND;
+    if (File.write(Bytes) != Bytes.size() || !File.commit())
+        return STG_E_WRITEFAULT;
+    SyncFolder(m_fileName);
+    m_dirty = false;
+    return S_OK;
+}
+
+} // namespace hx::cfb

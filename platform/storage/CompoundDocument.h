@@ -1,0 +1,39 @@
+#pragma once
+
+#include "storage/Element.h"
+#include "storage/Storage.h"
+
+#include <QString>
+
+namespace hx::cfb {
+
+// One compound file held in memory while handles to it are open. Writing it back
+// replaces the file atomically, so a crash leaves either the old or the new file.
+class CompoundDocument
+{
+public:
+    CompoundDocument(const QString &FileName, quint32 Mode, Element::Ptr Root);
+    ~CompoundDocument();
+
+    static HRESULT Load(const QString &FileName, quint32 Mode,
+                        std::shared_ptr<CompoundDocument> &Document);
+
+    const Element::Ptr &Root() const { return m_root; }
+    bool IsWritable() const;
+    void Touch() { m_dirty = true; }
+    // Writes the tree back when anything changed since the last commit.
+    HRESULT Commit();
+    // Writes the tree back unconditionally.
+    HRESULT Save();
+
+private:
+    QString m_fileName;
+    quint32 m_mode;
+    Element::Ptr m_root;
+    bool m_dirty = false;
+};
+
+// The access part of a mode allows writing.
+bool AllowsWriting(quint32 Mode);
+
+} // namespace hx::cfb

@@ -1,0 +1,291 @@
+#include "storage/CompoundFileReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace hx::cfb {
+
+bool HasCompoundFileSignature(const QByteArray &Start)
+{
+    return Start.size() >= int(sizeof(Signature)) &&
+           std::memcmp(Start.constData(), Signature, sizeof(Signature)) == 0;
+}
+
+CompoundFileReader::CompoundFileReader(const QByteArray &File) : m_file(File) {}
+
+HRESULT CompoundFileReader::Read(Element::Ptr &Root)
+{
+    Root.reset();
+    HRESULT Result = ReadHeader();
+    if (SUCCEEDED(Result))
+        Result = ReadFat();
+    if (SUCCEEDED(Result))
+        Result = ReadDirectory();
+    if (SUCCEEDED(Result))
+        Result = ReadMiniStream();
+    if (SUCCEEDED(Result))
+        Result = BuildTree(Root);
+    return Result;
+}
+
+HRESULT CompoundFileReader::ReadHeader()
+{
+    if (m_file.size() < HeaderSize || !HasCompoundFileSignature(m_file))
+        return STG_E_FILEALREADYEXISTS;
+    const char *H = m_file.constData();
+    m_majorVersion = GetU16(H + HdrMajorVersion);
+    const quint32 SectorShift = GetU16(H + HdrSectorShift);
+    if (GetU16(H + HdrByteOrder) != 0xFFFE)
+        return STG_E_INVALIDHEADER;
+    if (!((m_majorVersion == 3 && SectorShift == 9) || (m_majorVersion == 4 && SectorShift == 12)))
+        return STG_E_INVALIDHEADER;
+    if (GetU16(H + HdrMiniSectorShift) != 6 ||
+        GetU32(H + HdrMiniStreamCutoff) != MiniStreamCutoff)
+        return STG_E_INVALIDHEADER;
+    m_sectorSize = 1u << SectorShift;
+    if (quint64(m_file.size()) < m_sectorSize)
+        return STG_E_INVALIDHEADER;
+    // A last sector cut short by the writer still counts; its missing bytes read as 0.
+    m_sectorCount = (quint64(m_file.size()) - m_sectorSize + m_sectorSize - 1) / m_sectorSize;
+    if (m_sectorCount > MaxRegSect)
+        return STG_E_INVALIDHEADER;
+    m_claimed.assign(m_sectorCount, false);
+    return S_OK;
+}
+
+HRESULT CompoundFileReader::ReadFat()
+{
+    const char *H = m_file.constData();
+    const quint32 FatSectors = GetU32(H + HdrFatSectors);
+    const quint32 DifatSectors = GetU32(H + HdrDifatSectors);
+    if (FatSectors == 0 || FatSectors > m_sectorCount || DifatSectors > m_sectorCount)
+        return STG_E_DOCFILECORRUPT;
+
+    std::vector<quint32> FatIds;
+    FatIds.reserve(FatSectors);
+    for (int I = 0; I < HeaderDifatEntries && FatIds.size() < FatSectors; ++I)
+        FatIds.push_back(GetU32(H + HdrDifat + 4 * I));
+
+    const quint32 PerDifat = m_sectorSize / 4 - 1;
+    quint32 Next = GetU32(H + HdrFirstDifatSector);
+    for (quint32 Seen = 0; FatIds.size() < FatSectors; ++Seen) {
+        if (Seen >= DifatSectors || Next >= m_sectorCount || m_claimed[Next])
+            return STG_E_DOCFILECORRUPT;
+        m_claimed[Next] = true;
+        const char *D = H + quint64(Next + 1) * m_sectorSize;
+        if (quint64(Next + 2) * m_sectorSize > quint64(m_file.size()))
+            return STG_E_DOCFILECORRUPT;
+        for (quint32 I = 0; I < PerDifat && FatIds.size() < FatSectors; ++I)
+            FatIds.push_back(GetU32(D + 4 * I));
+        Next = GetU32(D + 4 * PerDifat);
+    }
+
+    m_fat.reserve(quint64(FatSectors) * (m_sectorSize / 4));
+    for (quint32 Id : FatIds) {
+        if (Id >= m_sectorCount || m_claimed[Id])
+            return STG_E_DOCFILECORRUPT;
+        m_claimed[Id] = true;
+        const quint64 Offset = quint64(Id + 1) * m_sectorSize;
+        for (quint32 I = 0; I < m_sectorSize / 4; ++I) {
+            const quint64 At = Offset + 4 * I;
+            m_fat.push_back(At + 4 <= quint64(m_file.size()) ? GetU32(H + At) : FreeSect);
+        }
+    }
+    return S_OK;
+}
+
+bool CompoundFileReader::WalkChain(quint32 Start, quint64 Needed,
+                                   const std::vector<quint32> &Table, std::vector<bool> &Claimed,
+                                   std::vector<quint32> &Chain) const
+{
+    Chain.clear();
+    quint32 Sector = Start;
+    while (Needed == 0 || Chain.size() < Needed) {
+        if (Sector == EndOfChain)
+            return Needed == 0;
+        if (Sector >= Claimed.size() || Sector >= Table.size() || Claimed[Sector])
+            return false;
+        Claimed[Sector] = true;
+        Chain.push_back(Sector);
+        Sector = Table[Sector];
+    }
+    return true;
+}
+
+QByteArray CompoundFileReader::ReadSectors(const std::vector<quint32> &Chain, quint64 Size) const
+{
+    QByteArray Data(qsizetype(Size), '\0');
+    quint64 Done = 0;
+    for (quint32 Sector : Chain) {
+        if (Done >= Size)
+            break;
+        const quint64 Offset = quint64(Sector + 1) * m_sectorSize;
+        const quint64 Available =
+            Offset < quint64(m_file.size()) ? quint64(m_file.size()) - Offset : 0;
+        const quint64 Count = std::min({quint64(m_sectorSize), Size - Done, Available});
+        if (Count > 0)
+            std::memcpy(Data.data() + Done, m_file.constData() + Offset, Count);
+        Done += std::min(quint64(m_sectorSize), Size - Done);
+    }
+    return Data;
+}
+
+QByteArray CompoundFileReader::ReadMiniSectors(const std::vector<quint32> &Chain,
+                                               quint64 Size) const
+{
+    QByteArray Data(qsizetype(Size), '\0');
+    quint64 Done = 0;
+    for (quint32 Sector : Chain) {
+        const quint64 Offset = quint64(Sector) * MiniSectorSize;
+        const quint64 Count = std::min(quint64(MiniSectorSize), Size - Done);
+        std::memcpy(Data.data() + Done, m_miniStream.constData() + Offset, Count);
+        Done += Count;
+    }
+    return Data;
+}
+
+HRESULT CompoundFileReader::ReadDirectory()
+{
+    std::vector<quint32> Chain;
+    const quint32 First = GetU32(m_file.constData() + HdrFirstDirectorySector);
+    if (First == EndOfChain || !WalkChain(First, 0, m_fat, m_claimed, Chain))
+        return STG_E_DOCFILECORRUPT;
+    m_directory = ReadSectors(Chain, quint64(Chain.size()) * m_sectorSize);
+    const qsizetype Count = m_directory.size() / DirectoryEntrySize;
+    m_entries.resize(Count);
+    for (qsizetype I = 0; I < Count; ++I) {
+        m_entries[I].Raw = m_directory.constData() + I * DirectoryEntrySize;
+        m_entries[I].Type = quint8(m_entries[I].Raw[DirObjectType]);
+    }
+    if (m_entries.empty() || m_entries[0].Type != TypeRoot)
+        return STG_E_DOCFILECORRUPT;
+    return S_OK;
+}
+
+HRESULT CompoundFileReader::ReadMiniStream()
+{
+    const char *H = m_file.constData();
+    const char *Root = m_entries[0].Raw;
+    quint64 Size = GetU64(Root + DirStreamSize);
+    if (m_majorVersion == 3)
+        Size &= 0xFFFFFFFFu;
+    if (Size == 0)
+        return S_OK;
+    if (Size > quint64(m_file.size()))
+        return STG_E_DOCFILECORRUPT;
+    const quint64 Needed = (Size + m_sectorSize - 1) / m_sectorSize;
+    std::vector<quint32> Chain;
+    if (Needed > m_sectorCount ||
+        !WalkChain(GetU32(Root + DirStartSector), Needed, m_fat, m_claimed, Chain))
+        return STG_E_DOCFILECORRUPT;
+    m_miniStream = ReadSectors(Chain, Size);
+
+    const quint32 MiniFatSectors = GetU32(H + HdrMiniFatSectors);
+    if (MiniFatSectors > m_sectorCount ||
+        !WalkChain(GetU32(H + HdrFirstMiniFatSector), MiniFatSectors, m_fat, m_claimed, Chain))
+        return STG_E_DOCFILECORRUPT;
+    const QByteArray Table = ReadSectors(Chain, quint64(Chain.size()) * m_sectorSize);
+    m_miniFat.resize(Table.size() / 4);
+    for (size_t I = 0; I < m_miniFat.size(); ++I)
+        m_miniFat[I] = GetU32(Table.constData() + 4 * I);
+    m_miniClaimed.assign(Size / MiniSectorSize, false);
+    return S_OK;
+}
+
+bool CompoundFileReader::ReadStreamData(quint64 Size, quint32 Start, QByteArray &Data)
+{
+    std::vector<quint32> Chain;
+    if (Size == 0)
+        return true;
+    if (Size > quint64(m_file.size()))
+        return false;
+    if (Size < MiniStreamCutoff) {
+        const quint64 Needed = (Size + MiniSectorSize - 1) / MiniSectorSize;
+        if (Needed > m_miniClaimed.size() ||
+            !WalkChain(Start, Needed, m_miniFat, m_miniClaimed, Chain))
+            return false;
+        Data = ReadMiniSectors(Chain, Size);
+        return true;
+    }
+    const quint64 Needed = (Size + m_sectorSize - 1) / m_sectorSize;
+    if (Needed > m_sectorCount || Size > quint64(std::numeric_limits<int>::max()) ||
+        !WalkChain(Start, Needed, m_fat, m_claimed, Chain))
+        return false;
+    Data = ReadSectors(Chain, Size);
+    return true;
+}
+
+HRESULT CompoundFileReader::MakeElement(quint32 Id, Element::Ptr &Result)
+{
+    const char *Raw = m_entries[Id].Raw;
+    const quint16 NameBytes = GetU16(Raw + DirNameLength);
+    if (NameBytes < 2 || NameBytes > 64 || NameBytes % 2 != 0)
+        return STG_E_DOCFILECORRUPT;
+    QString Name;
+    for (int I = 0; I < NameBytes / 2 - 1; ++I) {
+        const char16_t C = GetU16(Raw + DirName + 2 * I);
+        if (C == 0)
+            break;
+        Name.append(QChar(C));
+    }
+    if (Name.isEmpty())
+        return STG_E_DOCFILECORRUPT;
+
+    const quint8 Type = m_entries[Id].Type;
+    Result = Type == TypeStream ? Element::NewStream(Name) : Element::NewStorage(Name);
+    std::memcpy(Result->Clsid.data(), Raw + DirClsid, Result->Clsid.size());
+    Result->StateBits = GetU32(Raw + DirStateBits);
+    Result->CreationTime = GetU64(Raw + DirCreationTime);
+    Result->ModifiedTime = GetU64(Raw + DirModifiedTime);
+    if (Type == TypeStream) {
+        quint64 Size = GetU64(Raw + DirStreamSize);
+        if (m_majorVersion == 3)
+            Size &= 0xFFFFFFFFu;
+        if (!ReadStreamData(Size, GetU32(Raw + DirStartSector), Result->Data)) {
+            Result->Data.clear();
+            Result->Damaged = true;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CompoundFileReader::BuildTree(Element::Ptr &Root)
+{
+    Element::Ptr Top;
+    if (HRESULT Result = MakeElement(0, Top); FAILED(Result))
+        return Result;
+    std::vector<bool> Visited(m_entries.size(), false);
+    Visited[0] = true;
+
+    // Every sibling and child link is followed once, without recursion, so that
+    // list-shaped trees of any length and loops of any kind are handled alike.
+    std::vector<std::pair<quint32, Element *>> Pending;
+    Pending.emplace_back(GetU32(m_entries[0].Raw + DirChild), Top.get());
+    while (!Pending.empty()) {
+        const auto [Id, Parent] = Pending.back();
+        Pending.pop_back();
+        if (Id == NoStream)
+            continue;
+        if (Id >= m_entries.size() || Visited[Id])
+            return STG_E_DOCFILECORRUPT;
+        Visited[Id] = true;
+        const quint8 Type = m_entries[Id].Type;
+        if (Type != TypeStorage && Type != TypeStream)
+            return STG_E_DOCFILECORRUPT;
+        Element::Ptr Item;
+        if (HRESULT Result = MakeElement(Id, Item); FAILED(Result))
+            return Result;
+        if (!Parent->Items.emplace(Item->Name, Item).second)
+            return STG_E_DOCFILECORRUPT;
+        const char *Raw = m_entries[Id].Raw;
+        Pending.emplace_back(GetU32(Raw + DirLeftSibling), Parent);
+        Pending.emplace_back(GetU32(Raw + DirRightSibling), Parent);
+        if (Type == TypeStorage)
+            Pending.emplace_back(GetU32(Raw + DirChild), Item.get());
+    }
+    Root = Top;
+    return S_OK;
+}
+
+} // namespace hx::cfb

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "storage/CompoundFileFormat.h"
+#include "storage/Element.h"
+#include "storage/Storage.h"
+
+#include <QByteArray>
+
+#include <vector>
+
+namespace hx::cfb {
+
+// Reads a whole compound file held in memory into a tree of elements. Every index,
+// chain and size is checked against the file before it is used, and every sector may
+// belong to one chain only, so a damaged file cannot make it loop or allocate more
+// than the file holds. Damage to the header, the allocation tables or the directory
+// fails the whole file; a stream whose own chain is broken is kept, marked damaged.
+class CompoundFileReader
+{
+public:
+    explicit CompoundFileReader(const QByteArray &File);
+
+    HRESULT Read(Element::Ptr &Root);
+
+private:
+    struct DirectoryEntry
+    {
+        const char *Raw = nullptr;
+        quint8 Type = TypeUnused;
+    };
+
+    HRESULT ReadHeader();
+    HRESULT ReadFat();
+    HRESULT ReadDirectory();
+    HRESULT ReadMiniStream();
+    HRESULT BuildTree(Element::Ptr &Root);
+    HRESULT MakeElement(quint32 Id, Element::Ptr &Result);
+    bool ReadStreamData(quint64 Size, quint32 Start, QByteArray &Data);
+
+    // Walks a chain of sectors in Table, claiming each one. Stops after Needed
+    // sectors, or at the end of the chain when Needed is 0.
+    bool WalkChain(quint32 Start, quint64 Needed, const std::vector<quint32> &Table,
+                   std::vector<bool> &Claimed, std::vector<quint32> &Chain) const;
+    QByteArray ReadSectors(const std::vector<quint32> &Chain, quint64 Size) const;
+    QByteArray ReadMiniSectors(const std::vector<quint32> &Chain, quint64 Size) const;
+
+    const QByteArray &m_file;
+    quint32 m_majorVersion = 3;
+    quint32 m_sectorSize = 512;
+    quint64 m_sectorCount = 0;
+    std::vector<quint32> m_fat;
+    std::vector<quint32> m_miniFat;
+    std::vector<bool> m_claimed;
+    std::vector<bool> m_miniClaimed;
+    QByteArray m_directory;
+    std::vector<DirectoryEntry> m_entries;
+    QByteArray m_miniStream;
+};
+
+// True when the bytes begin as a compound file does.
+bool HasCompoundFileSignature(const QByteArray &Start);
+
+} // namespace hx::cfb

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "storage/Element.h"
+
+#include <QByteArray>
+
+namespace hx::cfb {
+
+// Lays a tree of elements out as a version 3 compound file: 512-byte sectors, streams
+// below 4096 bytes in the mini stream, each storage's children in a balanced
+// red-black tree ordered by the format's name comparison.
+QByteArray WriteCompoundFile(const Element &Root);
+
+} // namespace hx::cfb

@@ -1,0 +1,173 @@
+#include "storage/CompoundStorage.h"
+
+#include "storage/CompoundStream.h"
+
+namespace hx::cfb {
+
+STATSTG ElementInfo(const Element &Item, quint32 Mode)
+{
+    STATSTG Info;
+    Info.pwcsName = Item.Name;
+    Info.type = Item.IsStorage ? STGTY_STORAGE : STGTY_STREAM;
+    Info.cbSize = Item.IsStorage ? 0 : quint64(Item.Data.size());
+    Info.mtime = Item.ModifiedTime;
+    Info.ctime = Item.CreationTime;
+    Info.grfMode = Mode;
+    Info.clsid = Item.Clsid;
+    Info.grfStateBits = Item.StateBits;
+    return Info;
+}
+
+CompoundStorage::CompoundStorage(std::shared_ptr<CompoundDocument> Document, Element::Ptr Item,
+                                 quint32 Mode, bool IsRoot)
+    : m_document(std::move(Document)), m_item(std::move(Item)), m_mode(Mode), m_isRoot(IsRoot)
+{
+}
+
+CompoundStorage::~CompoundStorage()
+{
+    if (m_isRoot)
+        m_document->Commit();
+}
+
+// Elements inside a file are opened exclusively and never with more access than
+// their storage has; transacted mode is not offered.
+HRESULT CompoundStorage::CheckChildMode(quint32 Mode, bool Creating) const
+{
+    if ((Mode & 0x70) != STGM_SHARE_EXCLUSIVE || (Mode & STGM_TRANSACTED) || (Mode & 0x3) == 0x3)
+        return STG_E_INVALIDFLAG;
+    if (!Creating && (Mode & STGM_CREATE))
+        return STG_E_INVALIDFLAG;
+    if ((Creating || AllowsWriting(Mode)) && !AllowsWriting(m_mode))
+        return STG_E_ACCESSDENIED;
+    if (Creating && !AllowsWriting(Mode))
+        return STG_E_INVALIDFLAG;
+    return S_OK;
+}
+
+HRESULT CompoundStorage::PrepareCreate(const QString &Name, quint32 Mode)
+{
+    if (m_item->Removed)
+        return STG_E_REVERTED;
+    if (HRESULT Result = CheckChildMode(Mode, true); FAILED(Result))
+        return Result;
+    if (!IsValidElementName(Name))
+        return STG_E_INVALIDNAME;
+    auto It = m_item->Items.find(Name);
+    if (It != m_item->Items.end()) {
+        if (!(Mode & STGM_CREATE))
+            return STG_E_FILEALREADYEXISTS;
+        It->second->MarkRemoved();
+        m_item->Items.erase(It);
+    }
+    return S_OK;
+}
+
+HRESULT CompoundStorage::FindChild(const QString &Name, quint32 Mode, bool WantStorage,
+                                   Element::Ptr &Child) const
+{
+    if (m_item->Removed)
+        return STG_E_REVERTED;
+    if (HRESULT Result = CheckChildMode(Mode, false); FAILED(Result))
+        return Result;
+    if (!IsValidElementName(Name))
+        return STG_E_INVALIDNAME;
+    Child = m_item->Find(Name);
+    if (!Child || Child->IsStorage != WantStorage)
+        return STG_E_FILENOTFOUND;
+    if (Child->Damaged)
+        return STG_E_DOCFILECORRUPT;
+    return S_OK;
+}
+
+HRESULT CompoundStorage::CreateStream(const QString &Name, quint32 Mode, IStreamPtr &Stream)
+{
+    Stream.reset();
+    if (HRESULT Result = PrepareCreate(Name, Mode); FAILED(Result))
+        return Result;
+    Element::Ptr Child = Element::NewStream(Name);
+    m_item->Items.emplace(Name, Child);
+    m_document->Touch();
+    Stream = std::make_shared<CompoundStream>(m_document, Child, Mode);
+    return S_OK;
+}
+
+HRESULT CompoundStorage::OpenStream(const QString &Name, quint32 Mode, IStreamPtr &Stream)
+{
+    Stream.reset();
+    Element::Ptr Child;
+    if (HRESULT Result = FindChild(Name, Mode, false, Child); FAILED(Result))
+        return Result;
+    Stream = std::make_shared<CompoundStream>(m_document, Child, Mode);
+    return S_OK;
+}
+
+HRESULT CompoundStorage::CreateStorage(const QString &Name, quint32 Mode, IStoragePtr &Storage)
+{
+    Storage.reset();
+    if (HRESULT Result = PrepareCreate(Name, Mode); FAILED(Result))
+        return Result;
+    Element::Ptr Child = Element::NewStorage(Name);
+    m_item->Items.emplace(Name, Child);
+    m_document->Touch();
+    Storage = std::make_shared<CompoundStorage>(m_document, Child, Mode, false);
+    return S_OK;
+}
+
+HRESULT CompoundStorage::OpenStorage(const QString &Name, quint32 Mode, IStoragePtr &Storage)
+{
+    Storage.reset();
+    Element::Ptr Child;
+    if (HRESULT Result = FindChild(Name, Mode, true, Child); FAILED(Result))
+        return Result;
+    Storage = std::make_shared<CompoundStorage>(m_document, Child, Mode, false);
+    return S_OK;
+}
+
+HRESULT CompoundStorage::DestroyElement(const QString &Name)
+{
+    if (m_item->Removed)
+        return STG_E_REVERTED;
+    if (!AllowsWriting(m_mode))
+        return STG_E_ACCESSDENIED;
+    if (!IsValidElementName(Name))
+        return STG_E_INVALIDNAME;
+    auto It = m_item->Items.find(Name);
+    if (It == m_item->Items.end())
+        return STG_E_FILENOTFOUND;
+    It->second->MarkRemoved();
+    m_item->Items.erase(It);
+    m_document->Touch();
+    return S_OK;
+}
+
+HRESULT CompoundStorage::EnumElements(QList<STATSTG> &Elements)
+{
+    Elements.clear();
+    if (m_item->Removed)
+        return STG_E_REVERTED;
+    for (const auto &[Name, Child] : m_item->Items)
+        Elements.append(ElementInfo(*Child, 0));
+    return S_OK;
+}
+
+HRESULT CompoundStorage::Commit(quint32)
+{
+    if (m_item->Removed)
+        return STG_E_REVERTED;
+    if (!AllowsWriting(m_mode))
+        return STG_E_ACCESSDENIED;
+    return m_document->Commit();
+}
+
+HRESULT CompoundStorage::Stat(STATSTG &Info)
+{
+    if (m_item->Removed)
+        return STG_E_REVERTED;
+    Info = ElementInfo(*m_item, m_mode);
+    if (m_isRoot)
+        Info.pwcsName = QStringLiteral("Root Entry");
+    return S_OK;
+}
+
+} // namespace hx::cfb

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "storage/CompoundDocument.h"
+#include "storage/Element.h"
+#include "storage/Storage.h"
+
+namespace hx::cfb {
+
+// A storage of a compound file. The root's handle writes the file back when it
+// is released; any handle keeps the file's tree alive.
+class CompoundStorage : public IStorage
+{
+public:
+    CompoundStorage(std::shared_ptr<CompoundDocument> Document, Element::Ptr Item, quint32 Mode,
+                    bool IsRoot);
+    ~CompoundStorage() override;
+
+    HRESULT CreateStream(const QString &Name, quint32 Mode, IStreamPtr &Stream) override;
+    HRESULT OpenStream(const QString &Name, quint32 Mode, IStreamPtr &Stream) override;
+    HRESULT CreateStorage(const QString &Name, quint32 Mode, IStoragePtr &Storage) override;
+    HRESULT OpenStorage(const QString &Name, quint32 Mode, IStoragePtr &Storage) override;
+    HRESULT DestroyElement(const QString &Name) override;
+    HRESULT EnumElements(QList<STATSTG> &Elements) override;
+    HRESULT Commit(quint32 Flags) override;
+    HRESULT Stat(STATSTG &Info) override;
+
+private:
+    HRESULT CheckChildMode(quint32 Mode, bool Creating) const;
+    HRESULT PrepareCreate(const QString &Name, quint32 Mode);
+    HRESULT FindChild(const QString &Name, quint32 Mode, bool WantStorage,
+                      Element::Ptr &Child) const;
+
+    std::shared_ptr<CompoundDocument> m_document;
+    Element::Ptr m_item;
+    quint32 m_mode;
+    bool m_isRoot;
+};
+
+// Fills Info for an element as Stat and EnumElements report it.
+STATSTG ElementInfo(const Element &Item, quint32 Mode);
+
+} // namespace hx::cfb

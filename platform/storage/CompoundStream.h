@@ -1,0 +1,31 @@
+#pragma once
+
+#include "storage/CompoundDocument.h"
+#include "storage/Element.h"
+#include "storage/Storage.h"
+
+namespace hx::cfb {
+
+// A stream of a compound file: its bytes live in the element, the position here.
+class CompoundStream : public IStream
+{
+public:
+    CompoundStream(std::shared_ptr<CompoundDocument> Document, Element::Ptr Item, quint32 Mode);
+
+    HRESULT Read(void *Buffer, quint32 Count, quint32 *Done) override;
+    HRESULT Write(const void *Buffer, quint32 Count, quint32 *Done) override;
+    HRESULT Seek(qint64 Move, quint32 Origin, quint64 *NewPosition) override;
+    HRESULT SetSize(quint64 NewSize) override;
+    HRESULT Stat(STATSTG &Info) override;
+    HRESULT Commit(quint32 Flags) override;
+
+private:
+    HRESULT Resize(quint64 NewSize);
+
+    std::shared_ptr<CompoundDocument> m_document;
+    Element::Ptr m_item;
+    quint32 m_mode;
+    quint64 m_position = 0;
+};
+
+} // namespace hx::cfb

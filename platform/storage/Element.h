@@ -1,0 +1,42 @@
+#pragma once
+
+#include "storage/ElementName.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <map>
+#include <memory>
+
+namespace hx::cfb {
+
+// One element of a compound file held in memory: a storage with its children, or a
+// stream with its bytes. The root is a storage.
+struct Element
+{
+    using Ptr = std::shared_ptr<Element>;
+    using Children = std::map<QString, Ptr, ElementNameLess>;
+
+    QString Name;
+    bool IsStorage = false;
+    QByteArray Data;
+    std::array<quint8, 16> Clsid{};
+    quint32 StateBits = 0;
+    quint64 CreationTime = 0;
+    quint64 ModifiedTime = 0;
+    // The file held this stream with a broken sector chain: it cannot be opened.
+    bool Damaged = false;
+    // Destroyed while a handle to it was still open.
+    bool Removed = false;
+    Children Items;
+
+    static Ptr NewStorage(const QString &Name);
+    static Ptr NewStream(const QString &Name);
+
+    Ptr Find(const QString &ChildName) const;
+    bool HasDamage() const;
+    void MarkRemoved();
+};
+
+} // namespace hx::cfb
