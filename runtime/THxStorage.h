@@ -1,1 +1,73 @@
 #pragma once
+
+#include "HxSettingGlobal.h"
+
+#include <memory>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace hx {
+class IStorage;
+class IStream;
+} // namespace hx
+
+namespace HxSetting {
+
+// A short-lived wrapper over a compound file: walks a path of nested storages,
+// opens one stream at its end and moves the primitive encodings through it.
+class HXSETTING_EXPORT THxStorage
+{
+public:
+    // Opens the compound file, creating it when there is none; raises
+    // hx::Exception "Unable to create storage file" when that fails or the
+    // file is of another kind.
+    explicit THxStorage(const QString &FileName);
+    explicit THxStorage(const std::shared_ptr<hx::IStorage> &Storage);
+    ~THxStorage();
+
+    THxStorage(const THxStorage &) = delete;
+    THxStorage &operator=(const THxStorage &) = delete;
+
+    static bool DidFail(qint32 Result);
+    static bool IsStorageFile(const QString &FileName);
+    static void ParsePathName(QString Path, QStringList &List);
+
+    bool OpenSubStorage(const std::shared_ptr<hx::IStorage> &Parent, QStringList &Names,
+                        bool Create);
+    bool CloseSubStorage();
+    bool OpenStream(const QString &Path, const QString &Name, bool Create);
+    bool CloseStream();
+
+    bool WriteString(const QString &Value);
+    bool WriteInteger(qint32 Value);
+    bool WriteFloat(long double Value);
+    bool WriteBoolean(bool Value);
+    bool WriteBinary(const void *Buffer, qint32 Count);
+
+    bool ReadString(QString &Value);
+    bool ReadInteger(qint32 &Value);
+    bool ReadFloat(long double &Value);
+    bool ReadBoolean(bool &Value);
+    bool ReadBinary(void *Buffer, qint32 Count);
+
+    // The String encoding over raw UTF-8 bytes, for a setting's stored text.
+    bool WriteText(const QByteArray &Text);
+    bool ReadText(QByteArray &Text);
+    // Reads Count bytes, never taking more memory than the stream still holds.
+    bool ReadBytes(qint32 Count, QByteArray &Bytes);
+
+private:
+    void Initialize();
+    qint64 StreamRemaining() const;
+
+    std::shared_ptr<hx::IStorage> FStorage;
+    std::shared_ptr<hx::IStream> FStream;
+    std::shared_ptr<hx::IStorage> FSubStorage;
+    bool FSubStorageOpen = false;
+    bool FStreamOpen = false;
+    std::vector<std::shared_ptr<hx::IStorage>> FStorages;
+};
+
+} // namespace HxSetting

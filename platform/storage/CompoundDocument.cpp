@@ -3,12 +3,11 @@
 #include "storage/CompoundFileReader.h"
 #include "storage/CompoundFileWriter.h"
 
+#include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace hx::cfb {

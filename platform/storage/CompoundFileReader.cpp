@@ -40,8 +40,7 @@ HRESULT CompoundFileReader::ReadHeader()
         return STG_E_INVALIDHEADER;
     if (!((m_majorVersion == 3 && SectorShift == 9) || (m_majorVersion == 4 && SectorShift == 12)))
         return STG_E_INVALIDHEADER;
-    if (GetU16(H + HdrMiniSectorShift) != 6 ||
-        GetU32(H + HdrMiniStreamCutoff) != MiniStreamCutoff)
+    if (GetU16(H + HdrMiniSectorShift) != 6 || GetU32(H + HdrMiniStreamCutoff) != MiniStreamCutoff)
         return STG_E_INVALIDHEADER;
     m_sectorSize = 1u << SectorShift;
     if (quint64(m_file.size()) < m_sectorSize)
@@ -95,9 +94,8 @@ HRESULT CompoundFileReader::ReadFat()
     return S_OK;
 }
 
-bool CompoundFileReader::WalkChain(quint32 Start, quint64 Needed,
-                                   const std::vector<quint32> &Table, std::vector<bool> &Claimed,
-                                   std::vector<quint32> &Chain) const
+bool CompoundFileReader::WalkChain(quint32 Start, quint64 Needed, const std::vector<quint32> &Table,
+                                   std::vector<bool> &Claimed, std::vector<quint32> &Chain) const
 {
     Chain.clear();
     quint32 Sector = Start;

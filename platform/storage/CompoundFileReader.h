@@ -5,7 +5,6 @@
 #include "storage/Storage.h"
 
 #include <QByteArray>
-
 #include <vector>
 
 namespace hx::cfb {

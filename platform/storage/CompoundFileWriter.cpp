@@ -234,7 +234,9 @@ void Layout::WriteDirectory(char *File) const
         for (qsizetype K = 0; K < Name.size(); ++K)
             PutU16(E + DirName + 2 * K, Name.at(K).unicode());
         PutU16(E + DirNameLength, quint16((Name.size() + 1) * 2));
-        E[DirObjectType] = char(Id == 0 ? TypeRoot : Item.Item->IsStorage ? TypeStorage : TypeStream);
+        E[DirObjectType] = char(Id == 0                ? TypeRoot
+                                : Item.Item->IsStorage ? TypeStorage
+                                                       : TypeStream);
         E[DirColor] = char(Item.Color);
         PutU32(E + DirLeftSibling, Item.Left);
         PutU32(E + DirRightSibling, Item.Right);

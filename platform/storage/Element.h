@@ -2,12 +2,11 @@
 
 #include "storage/ElementName.h"
 
-#include <QByteArray>
-#include <QString>
-
 #include <array>
 #include <map>
 #include <memory>
+#include <QByteArray>
+#include <QString>
 
 namespace hx::cfb {
 

@@ -71,8 +71,7 @@ HRESULT StgIsStorageFile(const QString &FileName)
     if (Info.isDir() || !File.open(QIODevice::ReadOnly))
         return STG_E_ACCESSDENIED;
     const QByteArray Start = File.read(cfb::HeaderSize);
-    return Start.size() == cfb::HeaderSize && cfb::HasCompoundFileSignature(Start) ? S_OK
-                                                                                   : S_FALSE;
+    return Start.size() == cfb::HeaderSize && cfb::HasCompoundFileSignature(Start) ? S_OK : S_FALSE;
 }
 
 } // namespace hx

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <array>
+#include <memory>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
-
-#include <array>
-#include <memory>
 
 // Compound files ("structured storage"): nested storages holding named streams in one
 // file, with the calls and result codes Windows gives them, so that callers read like
@@ -14,7 +13,10 @@ namespace hx {
 
 using HRESULT = qint32;
 
-constexpr HRESULT MakeHResult(quint32 Code) { return static_cast<HRESULT>(Code); }
+constexpr HRESULT MakeHResult(quint32 Code)
+{
+    return static_cast<HRESULT>(Code);
+}
 
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
@@ -35,8 +37,14 @@ constexpr HRESULT STG_E_INVALIDFLAG = MakeHResult(0x800300FFu);
 constexpr HRESULT STG_E_REVERTED = MakeHResult(0x80030102u);
 constexpr HRESULT STG_E_DOCFILECORRUPT = MakeHResult(0x80030109u);
 
-constexpr bool SUCCEEDED(HRESULT Result) { return Result >= 0; }
-constexpr bool FAILED(HRESULT Result) { return Result < 0; }
+constexpr bool SUCCEEDED(HRESULT Result)
+{
+    return Result >= 0;
+}
+constexpr bool FAILED(HRESULT Result)
+{
+    return Result < 0;
+}
 
 // Open and create modes, with Windows' values.
 constexpr quint32 STGM_READ = 0x00000000;
