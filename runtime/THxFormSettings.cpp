@@ -12,9 +12,6 @@
 #include <QMetaMethod>
 #include <QWindow>
 
-// Until the application settings class is declared.
-#define HX_APP_SETTINGS_READY 0
-
 namespace HxSetting {
 
 namespace {
@@ -241,10 +238,8 @@ void THxFormSettings::Notification(QObject *AComponent)
 {
     if (!AComponent)
         return;
-#if HX_APP_SETTINGS_READY
     if (FAppSettingsCtrl && static_cast<QObject *>(FAppSettingsCtrl.data()) == AComponent)
         FAppSettingsCtrl = nullptr;
-#endif
     for (qsizetype i = FSettings.size() - 1; i >= 0; --i) {
         THxSetting *setting = FSettings.at(i);
         if (setting->Component() != AComponent)
@@ -286,7 +281,6 @@ QMenu *FindMenu(QWidget *Form, const QString &Name)
         FindComponent(Form, Name, [](QObject *o) { return qobject_cast<QMenu *>(o) != nullptr; }));
 }
 
-#if HX_APP_SETTINGS_READY
 THxAppSettings *FindAppSettings(QWidget *Form, const QString &Name)
 {
     if (Name.isEmpty())
@@ -304,7 +298,6 @@ THxAppSettings *FindAppSettings(QWidget *Form, const QString &Name)
     }
     return nullptr;
 }
-#endif
 
 } // namespace
 
@@ -315,13 +308,11 @@ void THxFormSettings::ResolveReferences()
             FPendingMRUMenuName.clear();
             SetMRUMenu(menu);
         }
-#if HX_APP_SETTINGS_READY
     if (!FPendingAppSettingsName.isEmpty())
         if (THxAppSettings *app = FindAppSettings(FForm, FPendingAppSettingsName)) {
             FPendingAppSettingsName.clear();
             SetAppSettingsCtrl(app);
         }
-#endif
 }
 
 void THxFormSettings::setMRUMenuItem(const QString &Name)
@@ -350,10 +341,8 @@ QString THxFormSettings::GetMRUMenuItemName() const
 
 QString THxFormSettings::GetAppSettingsCtrlName() const
 {
-#if HX_APP_SETTINGS_READY
     if (FAppSettingsCtrl)
         return static_cast<const QObject *>(FAppSettingsCtrl.data())->objectName();
-#endif
     return FPendingAppSettingsName;
 }
 
