@@ -1,115 +1,313 @@
 #include "registry/Registry.h"
 
+#include "registry/RegistryHive.h"
+#include "registry/RegistryRoot.h"
+#include "registry/RegistryValueData.h"
+
+#include <atomic>
+#include <cstring>
+#include <QDebug>
+
 namespace hx {
+
+namespace {
+
+std::atomic<quint64> NextOwnerId{1};
+
+constexpr RootKey AllRoots[] = {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
+
+unsigned RootBit(RootKey Root)
+{
+    return Root == HKEY_LOCAL_MACHINE ? 2u : 1u;
+}
+
+[[noreturn]] void RaiseSetFailed(const QString &Name)
+{
+    throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(Name));
+}
+
+[[noreturn]] void RaiseGetFailed(const QString &Name)
+{
+    throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(Name));
+}
+
+[[noreturn]] void RaiseInvalidType(const QString &Name)
+{
+    throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(Name));
+}
+
+// A line break or a zero in a name could not be written to the hive file.
+bool IsValidValueName(const QString &Name)
+{
+    for (QChar c : Name) {
+        if (c == u'\n' || c == u'\r' || c.isNull())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 ERegistryException::~ERegistryException() = default;
 
-TRegistry::TRegistry(hx::RootKey Root) : FRootKey(Root), FOwnerId(0) {}
-TRegistry::~TRegistry() = default;
+TRegistry::TRegistry(hx::RootKey Root) : FRootKey(Root), FOwnerId(NextOwnerId++) {}
+
+TRegistry::~TRegistry()
+{
+    for (hx::RootKey root : AllRoots) {
+        RegistryHive *hive = RegistryHive::Existing(root);
+        if (!hive || !hive->HasChanges(FOwnerId))
+            continue;
+        try {
+            hive->Flush(FOwnerId);
+        } catch (const std::exception &error) {
+            qWarning().noquote() << error.what();
+            hive->Orphan(FOwnerId);
+        }
+    }
+}
+
 void TRegistry::SetRootKey(hx::RootKey Value)
 {
     CloseKey();
     FRootKey = Value;
 }
-bool TRegistry::OpenKey(const QString &, bool)
+
+RegistryHive &TRegistry::Hive()
 {
-    return false;
+    RegistryHive &hive = RegistryHive::ForRoot(FRootKey);
+    // Each object looks at the file once, so that it sees what other
+    // processes saved before it was made.
+    if (!(FRefreshedRoots & RootBit(FRootKey)) || !hive.IsLoaded()) {
+        hive.Refresh();
+        FRefreshedRoots |= RootBit(FRootKey);
+    }
+    return hive;
 }
+
+bool TRegistry::ResolveKey(const QString &Key, QString &Path) const
+{
+    if (!NormalizeKeyPath(Key, Path))
+        return false;
+    if (!Key.startsWith(u'\\') && FKeyOpen && !FCurrentKey.isEmpty())
+        Path = Path.isEmpty() ? FCurrentKey : FCurrentKey + u'\\' + Path;
+    return true;
+}
+
+bool TRegistry::OpenKey(const QString &Key, bool CanCreate)
+{
+    QString path;
+    if (!ResolveKey(Key, path))
+        return false;
+    RegistryHive &hive = Hive();
+    const RegKey *key = hive.Tree().FindKey(path);
+    if (!key) {
+        if (!CanCreate)
+            return false;
+        hive.Apply(FOwnerId, RegChange{RegChange::CreateKey, path, {}});
+        key = hive.Tree().FindKey(path);
+    }
+    FKeyOpen = true;
+    FCurrentKey = key->Path;
+    return true;
+}
+
 void TRegistry::CloseKey()
 {
     FKeyOpen = false;
     FCurrentKey.clear();
 }
+
 QString TRegistry::CurrentPath() const
 {
     return FCurrentKey;
 }
-bool TRegistry::KeyExists(const QString &)
+
+bool TRegistry::KeyExists(const QString &Key)
 {
-    return false;
+    QString path;
+    return ResolveKey(Key, path) && Hive().Tree().FindKey(path);
 }
-bool TRegistry::DeleteKey(const QString &)
+
+bool TRegistry::DeleteKey(const QString &Key)
 {
-    return false;
+    QString path;
+    if (!ResolveKey(Key, path) || path.isEmpty())
+        return false;
+    RegistryHive &hive = Hive();
+    if (!hive.Tree().FindKey(path))
+        return false;
+    hive.Apply(FOwnerId, RegChange{RegChange::DeleteKey, path, {}});
+    return true;
 }
+
 void TRegistry::GetKeyNames(QStringList &Strings)
 {
     Strings.clear();
+    if (FKeyOpen)
+        Strings = Hive().Tree().SubKeyNames(FCurrentKey);
 }
+
 bool TRegistry::HasSubKeys()
 {
-    return false;
+    return FKeyOpen && Hive().Tree().HasSubKeys(FCurrentKey);
 }
-bool TRegistry::ValueExists(const QString &)
+
+const RegValue *TRegistry::FindValue(const QString &Name)
 {
-    return false;
+    return FKeyOpen ? Hive().Tree().FindValue(FCurrentKey, Name) : nullptr;
 }
-bool TRegistry::DeleteValue(const QString &)
+
+bool TRegistry::ValueExists(const QString &Name)
 {
-    return false;
+    return FindValue(Name) != nullptr;
 }
+
+bool TRegistry::DeleteValue(const QString &Name)
+{
+    if (!FindValue(Name))
+        return false;
+    Hive().Apply(FOwnerId, RegChange{RegChange::DeleteValue, FCurrentKey, RegValue{Name, 0, {}}});
+    return true;
+}
+
 void TRegistry::GetValueNames(QStringList &Strings)
 {
     Strings.clear();
+    if (!FKeyOpen)
+        return;
+    if (const RegKey *key = Hive().Tree().FindKey(FCurrentKey)) {
+        for (const RegValue &value : key->Values)
+            Strings.append(value.Name);
+    }
 }
-qint32 TRegistry::GetDataSize(const QString &)
+
+qint32 TRegistry::GetDataSize(const QString &Name)
 {
-    return -1;
+    const RegValue *value = FindValue(Name);
+    return value ? qint32(value->Data.size()) : -1;
 }
-TRegDataType TRegistry::GetDataType(const QString &)
+
+TRegDataType TRegistry::GetDataType(const QString &Name)
 {
-    return rdUnknown;
+    const RegValue *value = FindValue(Name);
+    if (!value)
+        return rdUnknown;
+    switch (value->Type) {
+    case REG_SZ:
+        return rdString;
+    case REG_EXPAND_SZ:
+        return rdExpandString;
+    case REG_DWORD:
+        return rdInteger;
+    case REG_BINARY:
+        return rdBinary;
+    default:
+        return rdUnknown;
+    }
 }
-void TRegistry::WriteString(const QString &Name, const QString &)
+
+void TRegistry::Write(const QString &Name, quint32 Type, const QByteArray &Data)
 {
-    RequireOpenKeyForWrite(Name);
+    if (!FKeyOpen || !IsValidValueName(Name))
+        RaiseSetFailed(Name);
+    Hive().Apply(FOwnerId, RegChange{RegChange::SetValue, FCurrentKey, RegValue{Name, Type, Data}});
 }
-void TRegistry::WriteExpandString(const QString &Name, const QString &)
+
+void TRegistry::WriteString(const QString &Name, const QString &Value)
 {
-    RequireOpenKeyForWrite(Name);
+    Write(Name, REG_SZ, RegValueData::FromString(Value));
 }
-void TRegistry::WriteInteger(const QString &Name, qint32)
+
+void TRegistry::WriteExpandString(const QString &Name, const QString &Value)
 {
-    RequireOpenKeyForWrite(Name);
+    Write(Name, REG_EXPAND_SZ, RegValueData::FromString(Value));
 }
-void TRegistry::WriteBinaryData(const QString &Name, const void *, qint32)
+
+void TRegistry::WriteInteger(const QString &Name, qint32 Value)
 {
-    RequireOpenKeyForWrite(Name);
+    Write(Name, REG_DWORD, RegValueData::FromDword(quint32(Value)));
 }
-QString TRegistry::ReadString(const QString &)
+
+void TRegistry::WriteBinaryData(const QString &Name, const void *Buffer, qint32 Size)
 {
-    return QString();
+    if (Size < 0 || (Size > 0 && !Buffer))
+        RaiseSetFailed(Name);
+    Write(Name, REG_BINARY, QByteArray(static_cast<const char *>(Buffer), Size));
 }
+
+void TRegistry::WriteRawData(const QString &Name, quint32 Type, const QByteArray &Data)
+{
+    Write(Name, Type, Data);
+}
+
+QString TRegistry::ReadString(const QString &Name)
+{
+    const RegValue *value = FindValue(Name);
+    if (!value)
+        return QString();
+    if (value->Type != REG_SZ && value->Type != REG_EXPAND_SZ)
+        RaiseInvalidType(Name);
+    return RegValueData::ToString(value->Data);
+}
+
 qint32 TRegistry::ReadInteger(const QString &Name)
 {
-    throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(Name));
+    const RegValue *value = FindValue(Name);
+    if (!value)
+        RaiseGetFailed(Name);
+    if (value->Type != REG_DWORD || value->Data.size() != 4)
+        RaiseInvalidType(Name);
+    return qint32(RegValueData::ToDword(value->Data));
 }
-qint32 TRegistry::ReadBinaryData(const QString &, void *, qint32)
+
+qint32 TRegistry::ReadBinaryData(const QString &Name, void *Buffer, qint32 Size)
 {
-    return 0;
+    const RegValue *value = FindValue(Name);
+    if (!value)
+        return 0;
+    switch (value->Type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+    case REG_DWORD:
+        RaiseInvalidType(Name);
+    default:
+        break;
+    }
+    const qint32 size = qint32(value->Data.size());
+    if (size > Size || (size > 0 && !Buffer))
+        RaiseGetFailed(Name);
+    if (size > 0)
+        std::memcpy(Buffer, value->Data.constData(), size_t(size));
+    return size;
 }
-bool TRegistry::ReadRawData(const QString &, quint32 &, QByteArray &)
+
+bool TRegistry::ReadRawData(const QString &Name, quint32 &Type, QByteArray &Data)
 {
-    return false;
+    const RegValue *value = FindValue(Name);
+    if (!value)
+        return false;
+    Type = value->Type;
+    Data = value->Data;
+    return true;
 }
-void TRegistry::WriteRawData(const QString &Name, quint32, const QByteArray &)
+
+void TRegistry::Flush()
 {
-    RequireOpenKeyForWrite(Name);
+    for (hx::RootKey root : AllRoots) {
+        if (RegistryHive *hive = RegistryHive::Existing(root))
+            hive->Flush(FOwnerId);
+    }
 }
-void TRegistry::Flush() {}
-QString TRegistry::HiveFileName(hx::RootKey)
+
+QString TRegistry::HiveFileName(hx::RootKey Root)
 {
-    return QString();
+    return RegistryHive::ForRoot(Root).FileName();
 }
-void TRegistry::ReloadHives() {}
-QString TRegistry::ResolveKey(const QString &Key) const
+
+void TRegistry::ReloadHives()
 {
-    return Key;
-}
-void TRegistry::RequireOpenKeyForWrite(const QString &Name) const
-{
-    if (!FKeyOpen)
-        throw ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(Name));
+    RegistryHive::DropAll();
 }
 
 } // namespace hx

@@ -8,6 +8,9 @@
 
 namespace hx {
 
+class RegistryHive;
+struct RegValue;
+
 // The two roots a program may keep its values under. Each is one hive, kept
 // once per process and persisted as a .reg text file in the user's config
 // folder.
@@ -115,14 +118,16 @@ public:
     static void ReloadHives();
 
 private:
-    QString ResolveKey(const QString &Key) const;
-    void RequireOpenKeyForWrite(const QString &Name) const;
+    RegistryHive &Hive();
+    bool ResolveKey(const QString &Key, QString &Path) const;
+    const RegValue *FindValue(const QString &Name);
+    void Write(const QString &Name, quint32 Type, const QByteArray &Data);
 
     hx::RootKey FRootKey;
     bool FKeyOpen = false;
-    QString FCurrentKey; // case-folded-insensitive path of the open key
+    QString FCurrentKey; // the open key's path, spelt as the key was created
     quint64 FOwnerId;
-    bool FRefreshed = false;
+    unsigned FRefreshedRoots = 0; // roots whose file this object has checked
 };
 
 } // namespace hx

@@ -1,0 +1,288 @@
+#include "registry/RegFileReader.h"
+
+#include "registry/RegistryRoot.h"
+#include "registry/RegistryValueData.h"
+
+#include <QStringDecoder>
+
+namespace hx {
+
+namespace {
+
+bool IsBlankOrComment(QStringView Rest)
+{
+    Rest = Rest.trimmed();
+    return Rest.isEmpty() || Rest.startsWith(u';');
+}
+
+// A quoted text starting at Text[Pos] == '"', with the \\ and \" escapes; a
+// backslash before any other character is kept as it stands. Pos ends after
+// the closing quote.
+bool ReadQuoted(QStringView Text, qsizetype &Pos, QString &Out)
+{
+    Out.clear();
+    for (qsizetype i = Pos + 1; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (c == u'"') {
+            Pos = i + 1;
+            return true;
+        }
+        if (c == u'\\' && i + 1 < Text.size() &&
+            (Text.at(i + 1) == u'\\' || Text.at(i + 1) == u'"')) {
+            Out += Text.at(++i);
+            continue;
+        }
+        Out += c;
+    }
+    return false;
+}
+
+int HexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+bool ParseHexNumber(QStringView Digits, qsizetype MaxDigits, quint32 &Value)
+{
+    if (Digits.isEmpty() || Digits.size() > MaxDigits)
+        return false;
+    Value = 0;
+    for (QChar c : Digits) {
+        const int d = HexDigit(c);
+        if (d < 0)
+            return false;
+        Value = Value * 16 + quint32(d);
+    }
+    return true;
+}
+
+} // namespace
+
+bool RegFileReader::Fail(const QString &Message)
+{
+    FErrorLine = FLine;
+    FErrorString = Message;
+    return false;
+}
+
+bool RegFileReader::Decode(const QByteArray &Bytes, QString &Text)
+{
+    auto decodeWith = [&](QStringConverter::Encoding Encoding, qsizetype Skip) {
+        QStringDecoder decoder(Encoding, QStringConverter::Flag::Stateless);
+        Text = decoder.decode(QByteArrayView(Bytes).sliced(Skip));
+        return !decoder.hasError();
+    };
+    const auto at = [&](qsizetype i) { return i < Bytes.size() ? quint8(Bytes.at(i)) : 0x100; };
+    bool ok;
+    if (at(0) == 0xFF && at(1) == 0xFE)
+        ok = decodeWith(QStringConverter::Utf16LE, 2);
+    else if (at(0) == 0xFE && at(1) == 0xFF)
+        ok = decodeWith(QStringConverter::Utf16BE, 2);
+    else if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
+        ok = decodeWith(QStringConverter::Utf8, 3);
+    else if (Bytes.size() >= 2 && at(0) != 0 && at(1) == 0)
+        ok = decodeWith(QStringConverter::Utf16LE, 0);
+    else if (!(ok = decodeWith(QStringConverter::Utf8, 0)) && Bytes.startsWith("REGEDIT4")) {
+        // The old format is in the machine's ANSI code page; Latin-1 keeps
+        // every byte.
+        Text = QString::fromLatin1(Bytes);
+        ok = true;
+    }
+    if (!ok)
+        return Fail(QStringLiteral("the text is not valid UTF-8 or UTF-16"));
+    return true;
+}
+
+bool RegFileReader::Read(const QByteArray &Bytes)
+{
+    FEntries.clear();
+    FHeaderSeen = FRegedit4 = FInSection = FSectionDeleted = false;
+    FLine = FErrorLine = 0;
+    FErrorString.clear();
+
+    QString text;
+    if (!Decode(Bytes, text))
+        return false;
+    const QList<QStringView> lines = QStringView(text).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        FLine = int(i + 1);
+        const QStringView line = lines.at(i).trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        bool ok;
+        if (!FHeaderSeen)
+            ok = ReadHeader(line);
+        else if (line.startsWith(u'['))
+            ok = ReadSection(line);
+        else if (line.startsWith(u'"') || line.startsWith(u'@'))
+            ok = ReadValue(lines, i);
+        else
+            ok = Fail(QStringLiteral("unexpected text"));
+        if (!ok)
+            return false;
+    }
+    FLine = 0;
+    if (!FHeaderSeen)
+        return Fail(QStringLiteral("the file is empty"));
+    return true;
+}
+
+bool RegFileReader::ReadHeader(QStringView Line)
+{
+    if (Line == u"Windows Registry Editor Version 5.00") {
+        FRegedit4 = false;
+    } else if (Line == u"REGEDIT4") {
+        FRegedit4 = true;
+    } else {
+        return Fail(QStringLiteral("not a registry file: the first line is not "
+                                   "\"Windows Registry Editor Version 5.00\" or \"REGEDIT4\""));
+    }
+    FHeaderSeen = true;
+    return true;
+}
+
+bool RegFileReader::ReadSection(QStringView Line)
+{
+    // The last bracket closes: a key name may hold "]".
+    const qsizetype close = Line.lastIndexOf(u']');
+    if (close < 0)
+        return Fail(QStringLiteral("a key line without \"]\""));
+    QStringView name = Line.mid(1, close - 1);
+    const bool deleted = name.startsWith(u'-');
+    if (deleted)
+        name = name.mid(1);
+    const qsizetype slash = name.indexOf(u'\\');
+    const QStringView rootName = slash < 0 ? name : name.left(slash);
+    RootKey root;
+    if (!RootKeyFromName(rootName, root))
+        return Fail(QStringLiteral("the key \"%1\" is not under HKEY_CURRENT_USER or "
+                                   "HKEY_LOCAL_MACHINE")
+                        .arg(name));
+    QString path;
+    if (!NormalizeKeyPath(slash < 0 ? QStringView() : name.mid(slash + 1), path))
+        return Fail(QStringLiteral("the key name \"%1\" is not valid").arg(name));
+    if (deleted && path.isEmpty())
+        return Fail(QStringLiteral("a root key cannot be deleted"));
+
+    FInSection = true;
+    FSectionDeleted = deleted;
+    FRoot = root;
+    FKeyPath = path;
+    RegFileEntry entry;
+    entry.Root = root;
+    entry.Change.Action = deleted ? RegChange::DeleteKey : RegChange::CreateKey;
+    entry.Change.KeyPath = path;
+    FEntries.append(entry);
+    return true;
+}
+
+bool RegFileReader::ReadValue(const QList<QStringView> &Lines, qsizetype &Index)
+{
+    const QStringView line = Lines.at(Index).trimmed();
+    RegValue value;
+    qsizetype pos = 0;
+    if (line.startsWith(u'@')) {
+        pos = 1;
+    } else if (!ReadQuoted(line, pos, value.Name)) {
+        return Fail(QStringLiteral("a value name without its closing quote"));
+    }
+    while (pos < line.size() && line.at(pos).isSpace())
+        ++pos;
+    if (pos >= line.size() || line.at(pos) != u'=')
+        return Fail(QStringLiteral("\"=\" expected after the value name"));
+    QStringView data = line.mid(pos + 1).trimmed();
+
+    RegChange change;
+    change.KeyPath = FKeyPath;
+    change.Action = RegChange::SetValue;
+    if (data.startsWith(u'"')) {
+        qsizetype end = 0;
+        QString text;
+        if (!ReadQuoted(data, end, text))
+            return Fail(QStringLiteral("a string without its closing quote"));
+        if (!IsBlankOrComment(data.mid(end)))
+            return Fail(QStringLiteral("unexpected text after the string"));
+        value.Type = REG_SZ;
+        value.Data = RegValueData::FromString(text);
+    } else if (data.startsWith(u'-')) {
+        if (!IsBlankOrComment(data.mid(1)))
+            return Fail(QStringLiteral("unexpected text after \"-\""));
+        change.Action = RegChange::DeleteValue;
+    } else if (data.startsWith(u"dword:", Qt::CaseInsensitive)) {
+        QStringView digits = data.mid(6);
+        const qsizetype comment = digits.indexOf(u';');
+        if (comment >= 0)
+            digits = digits.left(comment);
+        quint32 number;
+        if (!ParseHexNumber(digits.trimmed(), 8, number))
+            return Fail(QStringLiteral("a dword needs one to eight hex digits"));
+        value.Type = REG_DWORD;
+        value.Data = RegValueData::FromDword(number);
+    } else if (data.startsWith(u"hex", Qt::CaseInsensitive)) {
+        QStringView rest = data.mid(3);
+        value.Type = REG_BINARY;
+        if (rest.startsWith(u'(')) {
+            const qsizetype close = rest.indexOf(u')');
+            if (close < 0 || !ParseHexNumber(rest.mid(1, close - 1), 8, value.Type))
+                return Fail(QStringLiteral("hex(N) needs a hex type number"));
+            rest = rest.mid(close + 1);
+        }
+        if (!rest.startsWith(u':'))
+            return Fail(QStringLiteral("\":\" expected after hex"));
+        if (!ReadHexData(Lines, Index, rest.mid(1), value.Data))
+            return false;
+        if (FRegedit4 && RegValueData::IsStringType(value.Type))
+            value.Data = RegValueData::WidenAnsi(value.Data);
+    } else {
+        return Fail(QStringLiteral("unknown value data"));
+    }
+    if (!FInSection)
+        return Fail(QStringLiteral("a value before the first key"));
+    if (FSectionDeleted)
+        return true; // values of a key being deleted are not applied
+    change.Value = value;
+    FEntries.append(RegFileEntry{FRoot, change});
+    return true;
+}
+
+bool RegFileReader::ReadHexData(const QList<QStringView> &Lines, qsizetype &Index, QStringView Data,
+                                QByteArray &Bytes)
+{
+    QString joined;
+    QStringView part = Data.trimmed();
+    // A line ending in "\" continues on the next.
+    while (part.endsWith(u'\\')) {
+        joined += part.chopped(1);
+        if (++Index >= Lines.size())
+            return Fail(QStringLiteral("the file ends inside a continued value"));
+        FLine = int(Index + 1);
+        part = Lines.at(Index).trimmed();
+    }
+    joined += part;
+    QStringView all(joined);
+    const qsizetype comment = all.indexOf(u';');
+    if (comment >= 0)
+        all = all.left(comment);
+    Bytes.clear();
+    Bytes.reserve(all.size() / 3 + 1);
+    const QList<QStringView> tokens = all.split(u',');
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const QStringView token = tokens.at(i).trimmed();
+        quint32 byte;
+        if (token.isEmpty() && i == tokens.size() - 1)
+            break; // nothing, or a trailing comma
+        if (!ParseHexNumber(token, 2, byte))
+            return Fail(QStringLiteral("\"%1\" is not a hex byte").arg(token));
+        Bytes.append(char(byte));
+    }
+    return true;
+}
+
+} // namespace hx

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "registry/Registry.h"
+#include "registry/RegistryChange.h"
+
+#include <QList>
+
+namespace hx {
+
+// One change a .reg file asks for, with the root it names.
+struct RegFileEntry
+{
+    RootKey Root = HKEY_CURRENT_USER;
+    RegChange Change;
+};
+
+// Reads registry export text as real tools write it: UTF-8 or UTF-16 (with
+// or without a byte order mark), LF or CRLF, the "REGEDIT4" and the
+// "Windows Registry Editor Version 5.00" header, "@" default values, strings,
+// dword:, hex: and hex(N): data with "\" continuation lines, ";" comments,
+// [-key] and "name"=- deletions. A key section yields a CreateKey entry, so
+// keys without values are kept too.
+class RegFileReader
+{
+public:
+    bool Read(const QByteArray &Bytes);
+
+    const QList<RegFileEntry> &Entries() const { return FEntries; }
+    // The 1-based line of the first error, 0 when the error is not on a line.
+    int ErrorLine() const { return FErrorLine; }
+    QString ErrorString() const { return FErrorString; }
+
+private:
+    bool Decode(const QByteArray &Bytes, QString &Text);
+    bool ReadHeader(QStringView Line);
+    bool ReadSection(QStringView Line);
+    bool ReadValue(const QList<QStringView> &Lines, qsizetype &Index);
+    bool ReadHexData(const QList<QStringView> &Lines, qsizetype &Index, QStringView Data,
+                     QByteArray &Bytes);
+    bool Fail(const QString &Message);
+
+    QList<RegFileEntry> FEntries;
+    bool FHeaderSeen = false;
+    bool FRegedit4 = false;
+    bool FInSection = false;
+    bool FSectionDeleted = false;
+    RootKey FRoot = HKEY_CURRENT_USER;
+    QString FKeyPath;
+    int FLine = 0;
+    int FErrorLine = 0;
+    QString FErrorString;
+};
+
+} // namespace hx

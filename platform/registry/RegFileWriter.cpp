@@ -1,0 +1,113 @@
+#include "registry/RegFileWriter.h"
+
+#include "registry/RegistryRoot.h"
+#include "registry/RegistryValueData.h"
+
+namespace hx {
+
+namespace {
+
+constexpr qsizetype MaxLineLength = 80;
+constexpr char HexDigits[] = "0123456789abcdef";
+
+void AppendQuoted(QByteArray &Out, const QString &Text)
+{
+    const QByteArray utf8 = Text.toUtf8();
+    Out += '"';
+    if (!utf8.contains('\\') && !utf8.contains('"')) {
+        Out += utf8;
+    } else {
+        for (char c : utf8) {
+            if (c == '\\' || c == '"')
+                Out += '\\';
+            Out += c;
+        }
+    }
+    Out += '"';
+}
+
+void AppendHexList(QByteArray &Out, qsizetype LineStart, const QByteArray &Data)
+{
+    qsizetype lineLength = Out.size() - LineStart;
+    for (qsizetype i = 0; i < Data.size(); ++i) {
+        // Room for "xx," and the continuation mark.
+        if (lineLength + 4 > MaxLineLength) {
+            Out += "\\\n  ";
+            lineLength = 2;
+        }
+        const auto byte = quint8(Data.at(i));
+        Out += HexDigits[byte >> 4];
+        Out += HexDigits[byte & 15];
+        lineLength += 2;
+        if (i + 1 < Data.size()) {
+            Out += ',';
+            ++lineLength;
+        }
+    }
+}
+
+void AppendKeySection(QByteArray &Out, const QByteArray &RootName, const RegKey &Key)
+{
+    Out += '[';
+    Out += RootName;
+    if (!Key.Path.isEmpty()) {
+        Out += '\\';
+        Out += Key.Path.toUtf8();
+    }
+    Out += "]\n";
+    for (const RegValue &value : Key.Values) {
+        RegFileWriter::WriteValue(Out, value);
+        Out += '\n';
+    }
+    Out += '\n';
+}
+
+} // namespace
+
+void RegFileWriter::WriteValue(QByteArray &Out, const RegValue &Value)
+{
+    const qsizetype lineStart = Out.size();
+    if (Value.Name.isEmpty())
+        Out += '@';
+    else
+        AppendQuoted(Out, Value.Name);
+    Out += '=';
+    if (Value.Type == REG_SZ && RegValueData::IsPlainString(Value.Data)) {
+        AppendQuoted(Out, RegValueData::ToString(Value.Data));
+    } else if (Value.Type == REG_DWORD && Value.Data.size() == 4) {
+        Out += "dword:";
+        Out += QByteArray::number(RegValueData::ToDword(Value.Data), 16).rightJustified(8, '0');
+    } else {
+        if (Value.Type == REG_BINARY) {
+            Out += "hex:";
+        } else {
+            Out += "hex(";
+            Out += QByteArray::number(Value.Type, 16);
+            Out += "):";
+        }
+        AppendHexList(Out, lineStart, Value.Data);
+    }
+}
+
+QByteArray RegFileWriter::Write(const RegTree &Tree, RootKey Root, const QString &Path)
+{
+    const QByteArray rootName = RootKeyName(Root).toLatin1();
+    QByteArray out;
+    out.reserve(64 + Tree.Keys().size() * 64);
+    out += "Windows Registry Editor Version 5.00\n\n";
+
+    const QString folded = RegTree::FoldPath(Path);
+    const QString prefix = folded + QChar(0x01);
+    for (auto it = Tree.Keys().lowerBound(folded); it != Tree.Keys().cend(); ++it) {
+        const bool inside = folded.isEmpty() || it.key() == folded || it.key().startsWith(prefix);
+        if (!inside)
+            break;
+        // The root key exists always; it gets a section only for its values.
+        if (it.key().isEmpty() && it.value().Values.isEmpty())
+            continue;
+        AppendKeySection(out, rootName, it.value());
+    }
+    return out;
+}
+
+} // namespace hx

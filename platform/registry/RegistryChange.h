@@ -1,0 +1,21 @@
+#pragma once
+
+#include "registry/RegistryTree.h"
+
+namespace hx {
+
+// One change made to a hive: what a TRegistry object did, or what a line of
+// a .reg file asks for. Kept so that a save can apply exactly these changes
+// on top of what other processes wrote to the file meanwhile.
+struct RegChange
+{
+    enum Kind { CreateKey, DeleteKey, SetValue, DeleteValue };
+
+    Kind Action = CreateKey;
+    QString KeyPath;
+    RegValue Value; // the value set, or only the name of the value deleted
+
+    void ApplyTo(RegTree &Tree) const;
+};
+
+} // namespace hx

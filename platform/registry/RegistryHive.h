@@ -1,0 +1,73 @@
+#pragma once
+
+#include "registry/HiveFile.h"
+#include "registry/Registry.h"
+#include "registry/RegistryChange.h"
+#include "registry/RegistryTree.h"
+
+#include <QList>
+
+namespace hx {
+
+// The hive of one root as this process sees it: the file's keys and values
+// with the changes of every live TRegistry on top. Each change is kept with
+// the object that made it until that object flushes; a flush takes the
+// file's lock, reads the file again if someone else wrote it, applies only
+// that object's changes and replaces the file in one atomic rewrite.
+class RegistryHive
+{
+public:
+    // The process's hive of Root, created on first use.
+    static RegistryHive &ForRoot(RootKey Root);
+    // The hive of Root when it has been created, else null.
+    static RegistryHive *Existing(RootKey Root);
+    // Drops every hive with its pending changes.
+    static void DropAll();
+    // ${XDG_CONFIG_HOME:-$HOME/.config}/hxsettings
+    static QString Folder();
+
+    RegistryHive(RootKey Root, const QString &FileName);
+
+    RootKey Root() const { return FRoot; }
+    const QString &FileName() const { return FFileName; }
+    bool IsLoaded() const { return FLoaded; }
+    // The current view. Valid after Refresh().
+    const RegTree &Tree() const { return FView; }
+
+    // Reads the file on first use, and again when it changed since it was last
+    // read or written. Raises, changing nothing, when the file cannot be read
+    // or parsed.
+    void Refresh();
+
+    // Applies Change to the view and keeps it for Owner's next flush.
+    void Apply(quint64 Owner, const RegChange &Change);
+    bool HasChanges(quint64 Owner) const;
+    // Writes Owner's changes (and those of objects whose flush failed) to the
+    // file. Raises when the file is damaged, locked for too long or cannot be
+    // written; the file stays as it was and the changes stay pending.
+    void Flush(quint64 Owner);
+    // Hands Owner's pending changes on to the next flush of any object.
+    void Orphan(quint64 Owner);
+
+private:
+    struct Pending
+    {
+        quint64 Owner;
+        RegChange Change;
+    };
+    static constexpr quint64 NoOwner = 0;
+
+    void ReadFile(RegTree &Tree, HiveFile::Stamp &Stamp) const;
+    void RebuildView();
+    [[noreturn]] void Raise(const QString &Reason) const;
+
+    RootKey FRoot;
+    QString FFileName;
+    bool FLoaded = false;
+    RegTree FBase; // the file as last read or written
+    HiveFile::Stamp FBaseStamp;
+    RegTree FView; // FBase with every pending change applied
+    QList<Pending> FPending;
+};
+
+} // namespace hx

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "registry/Registry.h"
+
+namespace hx {
+
+// "HKEY_CURRENT_USER" or "HKEY_LOCAL_MACHINE".
+QString RootKeyName(RootKey Root);
+// Takes the full names and the short forms HKCU and HKLM, in any letter case.
+bool RootKeyFromName(QStringView Name, RootKey &Root);
+
+// Normalises a key path as TRegistry and the .reg format take it: without a
+// leading or trailing "\"; the root is the empty path. False when an element
+// is empty or holds a control character.
+bool NormalizeKeyPath(QStringView Path, QString &Normalized);
+
+} // namespace hx
