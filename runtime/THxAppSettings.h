@@ -1,1 +1,96 @@
 #pragma once
+
+#include "THxSetting.h"
+#include "THxSettings.h"
+
+#include <QList>
+#include <QPointer>
+
+namespace HxSetting {
+
+class THxFormSettings;
+
+// One per application: named general values that several forms share. A form
+// component links to it through AppSettingsCtrl; each of the form's settings
+// with a RelAppSetting then takes its value from, and gives it to, the
+// application setting of that Name instead of being stored with its form.
+//
+// Life cycle: constructed loading; Loaded() (an explicit call or its form's
+// first Polish) restores from the registry (leaf "AppSettings") or the user
+// location and pushes the values to the linked forms; destroying it saves
+// there. Its settings have no owner: the component frees them.
+//
+// A linked form component that is destroyed drops out of the links, and the
+// forms linked to a destroyed application component forget it, so no later
+// push, pull or designer change reaches a destroyed component.
+class HXSETTING_EXPORT THxAppSettings : public THxSettings
+{
+    Q_OBJECT
+    Q_PROPERTY(HxSetting::THxAppSaveLocType SaveLocation READ GetSaveLocation WRITE setSaveLocation)
+
+    friend class THxFormSettings;
+
+public:
+    explicit THxAppSettings(QWidget *parent = nullptr);
+    // Saves by location (unless designing); errors are reported, not raised.
+    ~THxAppSettings() override;
+
+    void Loaded() override;
+
+    // Storage locations
+    void SaveToRegistry() override;
+    void RestoreFromRegistry() override;
+    void SaveToUser() override;
+    void RestoreFromUser() override;
+
+    // Key-naming properties: the run-time rule (accepted while designing or
+    // loading, or when SaveLocation is not hxalRegistry); while designing a
+    // change is handed on to every linked form component.
+    void SetCompanyName(const QString &Value) override;
+    void SetSoftwareName(const QString &Value) override;
+    void SetSoftwareVersion(const QString &Value) override;
+    void SetRootKey(THxRootKeyType Value) override;
+
+    THxAppSaveLocType GetSaveLocation() const { return FSaveLocation; }
+    // Accepted while designing or loading, or while the location is not yet
+    // hxalRegistry.
+    void SetSaveLocation(THxAppSaveLocType Value);
+    void setSaveLocation(THxAppSaveLocType Value) { SetSaveLocation(Value); }
+    // The editors write the field directly, bypassing the run-time rule.
+    void AssignSaveLocation(THxAppSaveLocType Value) { FSaveLocation = Value; }
+
+    // Links
+    void RegisterFormCtrl(THxFormSettings *Ctrl);
+    void UnRegisterFormCtrl(THxFormSettings *Ctrl);
+    // The linked form components that are alive, in the order of linking.
+    QList<THxFormSettings *> FormCtrls() const;
+
+    // Values
+    // Raises EHxSettingsException for a Name that no setting has.
+    void UpdateSetting(const QString &Name, const THxSmallVariant &Value);
+    // A copy of the value, or one of no type (hxsvNA) for an unknown Name.
+    THxSmallVariant GetSettingValue(const QString &Name) const;
+    // Every linked form except Ctrl pulls the values.
+    void UpdateFormSettings(THxFormSettings *Ctrl);
+    void UpdateToFormSettings();
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    QString DesignLabel() const override;
+
+private:
+    void FormCtrlDestroyed(QObject *Gone);
+    // Links the form components of the application whose AppSettingsCtrl names
+    // this component but could not be resolved when their form loaded.
+    void LinkWaitingForms();
+    bool RunTimeChangeAllowed() const;
+    [[noreturn]] void RefuseRunTimeChange(const char *PropertyName) const;
+    template <typename Setter> void PassOnWhileDesigning(Setter &&Apply);
+
+    THxAppSaveLocType FSaveLocation = hxalRegistry;
+    QList<QPointer<THxFormSettings>> FFormCtrls;
+    // The form this component sits on, whose first Polish ends the loading.
+    QPointer<QWidget> FForm;
+};
+
+} // namespace HxSetting
