@@ -1,1 +1,152 @@
+#include "registry/Registry.h"
+#include "SettingPayload_p.h"
 #include "THxSetting.h"
+
+#include <QBuffer>
+
+namespace HxSetting {
+
+namespace {
+
+// Leaves the registry object with no key open on every path, so that one
+// object serves all settings of a form in turn.
+class KeyCloser
+{
+public:
+    explicit KeyCloser(hx::TRegistry &Registry) : FRegistry(Registry) {}
+    ~KeyCloser() { FRegistry.CloseKey(); }
+    KeyCloser(const KeyCloser &) = delete;
+    KeyCloser &operator=(const KeyCloser &) = delete;
+
+private:
+    hx::TRegistry &FRegistry;
+};
+
+// The binary layout of the kinds that have no registry type of their own:
+// the kind as Integer, then the payload.
+QByteArray BinaryValue(const THxSmallVariant &Value)
+{
+    QByteArray bytes;
+    QBuffer stream(&bytes);
+    stream.open(QIODevice::WriteOnly);
+    Payload::DeviceIO out{&stream};
+    out.WriteInteger(Value.VType);
+    Payload::Write(out, Value);
+    return bytes.left(stream.pos());
+}
+
+} // namespace
+
+void THxSetting::GetRegistryKeyName(const QString &BaseKey, QString &KeyName,
+                                    QString &ValueName) const
+{
+    KeyName = BaseKey;
+    if (!FName.isEmpty()) {
+        ValueName = FName;
+        return;
+    }
+    QStringList elements;
+    ParseProperty(FBoundProperty, elements);
+    for (qsizetype i = 0; i + 1 < elements.size(); ++i)
+        KeyName += u'\\' + elements.at(i);
+    ValueName = elements.isEmpty() ? QString() : elements.last();
+}
+
+void THxSetting::SaveToRegistry(hx::TRegistry &Registry, const QString &BaseKey)
+{
+    if (!FRelAppSetting.isEmpty())
+        return;
+    GetProperty();
+    QString keyName, valueName;
+    GetRegistryKeyName(BaseKey, keyName, valueName);
+    KeyCloser closer(Registry);
+
+    if (ValueHasChanged()) {
+        // Not checked: when the key cannot be opened, the write below raises
+        // the registry's own error.
+        Registry.OpenKey(keyName, true);
+        if (FEncrypted) {
+            const qint32 size = GetEncryptedSize();
+            QByteArray block(size, '\0');
+            EncryptData(reinterpret_cast<quint8 *>(block.data()));
+            Registry.WriteBinaryData(valueName, block.constData(), size);
+            return;
+        }
+        switch (FValue.VType) {
+        case hxsvNA:
+            break;
+        case hxsvString:
+            Registry.WriteString(valueName, QString::fromUtf8(FValue.VText));
+            break;
+        case hxsvInteger:
+            Registry.WriteInteger(valueName, FValue.VInteger);
+            break;
+        case hxsvFloat:
+        case hxsvDateTime:
+        case hxsvBoolean:
+        case hxsvVariant:
+        case hxsvStrings: {
+            const QByteArray bytes = BinaryValue(FValue);
+            Registry.WriteBinaryData(valueName, bytes.constData(), qint32(bytes.size()));
+            break;
+        }
+        }
+        return;
+    }
+
+    // Unchanged since the form loaded: remove what an earlier save stored.
+    if (!Registry.OpenKey(keyName, false))
+        return;
+    if (Registry.ValueExists(valueName))
+        Registry.DeleteValue(valueName);
+    QStringList names;
+    Registry.GetValueNames(names);
+    if (names.isEmpty() && !Registry.HasSubKeys()) {
+        Registry.CloseKey();
+        Registry.DeleteKey(keyName);
+    }
+}
+
+void THxSetting::RestoreFromRegistry(hx::TRegistry &Registry, const QString &BaseKey)
+{
+    if (!FRelAppSetting.isEmpty())
+        return;
+    QString keyName, valueName;
+    GetRegistryKeyName(BaseKey, keyName, valueName);
+    if (!Registry.OpenKey(keyName, false))
+        return;
+    KeyCloser closer(Registry);
+    if (!Registry.ValueExists(valueName))
+        return;
+
+    const qint32 size = Registry.GetDataSize(valueName);
+    const hx::TRegDataType type = Registry.GetDataType(valueName);
+    // A value of another type or size than a save writes (one edited by hand,
+    // or left by another program) is ignored: the setting keeps its value.
+    try {
+        if (FEncrypted) {
+            QByteArray block(qMax(size, 0), '\0');
+            Registry.ReadBinaryData(valueName, block.data(), size);
+            DecryptData(reinterpret_cast<const quint8 *>(block.constData()), size);
+        } else if (type == hx::rdString) {
+            SetAsString(Registry.ReadString(valueName));
+        } else if (type == hx::rdInteger) {
+            SetAsInteger(Registry.ReadInteger(valueName));
+        } else if (type == hx::rdBinary) {
+            QByteArray bytes(qMax(size, 0), '\0');
+            Registry.ReadBinaryData(valueName, bytes.data(), size);
+            QBuffer stream(&bytes);
+            stream.open(QIODevice::ReadOnly);
+            Payload::DeviceIO in{&stream};
+            qint32 kind = 0;
+            // Only the kinds a save writes as binary; a string or integer
+            // kind here is not a value this encoding made.
+            if (in.ReadInteger(kind) && quint8(kind) >= hxsvFloat && quint8(kind) <= hxsvStrings)
+                Payload::Read(in, kind, *this);
+        }
+    } catch (const hx::Exception &) {
+    }
+    SetProperty();
+}
+
+} // namespace HxSetting
