@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QWidget>
+#include <QWindow>
 
 namespace HxSetting {
 
@@ -28,6 +29,16 @@ QWidget *FrameOf(QWidget *Form)
     if (auto *mdi = qobject_cast<QMdiSubWindow *>(Form->parentWidget()))
         return mdi;
     return Form;
+}
+
+// Where the client area sits inside the window's frame.
+QPoint FrameOffset(const QWidget *Window)
+{
+    if (const QWindow *handle = Window->windowHandle()) {
+        const QMargins margins = handle->frameMargins();
+        return {margins.left(), margins.top()};
+    }
+    return Window->geometry().topLeft() - Window->pos();
 }
 
 bool HasValue(const THxSetting *Setting)
@@ -80,8 +91,10 @@ void THxFormSettings::TrackFrameOffset()
 {
     QWidget *frame = FForm;
     if (frame && frame->isWindow() && frame->isVisible() &&
-        !(frame->windowState() & (Enlarged | Qt::WindowMinimized)))
-        FNormalFrameOffset = frame->geometry().topLeft() - frame->pos();
+        !(frame->windowState() & (Enlarged | Qt::WindowMinimized))) {
+        FNormalFrameOffset = FrameOffset(frame);
+        FFrameOffsetKnown = true;
+    }
 }
 
 // The frame position of the form's normal (restored) rectangle, in the
@@ -90,7 +103,8 @@ QPoint THxFormSettings::NormalFramePosition() const
 {
     QWidget *frame = FrameOf(FForm);
     if (frame->isWindow() && (frame->windowState() & Enlarged))
-        return frame->normalGeometry().topLeft() - FNormalFrameOffset;
+        return frame->normalGeometry().topLeft() -
+               (FFrameOffsetKnown ? FNormalFrameOffset : FrameOffset(frame));
     return frame->pos();
 }
 

@@ -158,6 +158,7 @@ bool THxFormSettings::eventFilter(QObject *Watched, QEvent *Event)
             // Before the form handles it, so a refused close has saved as well.
             RunGuarded([this] { DoShutdown(); });
             break;
+        case QEvent::Show:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowStateChange:

@@ -200,6 +200,7 @@ private:
     // Where the client area sat inside the frame while the form was last in the
     // normal state: a maximized form's normal frame position derives from it.
     QPoint FNormalFrameOffset;
+    bool FFrameOffsetKnown = false;
 };
 
 } // namespace HxSetting

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "HxErrorReport.h"
+#include "StringListBox.h"
+#include "THxFormSettings.h"
+#include "THxSetting.h"
+
+#include <memory>
+#include <QByteArray>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStringList>
+#include <QWidget>
+
+namespace ComponentsTest {
+
+// The stored encodings, spelled out for byte-exact expectations.
+QByteArray Le32(qint32 Value);
+QByteArray Str(const QByteArray &Text);
+
+// Collects what the components report through the error hook.
+class ErrorLog
+{
+public:
+    ErrorLog();
+    ~ErrorLog();
+    QStringList Messages;
+
+private:
+    HxSetting::THxErrorHandler FPrevious;
+};
+
+// A form "Form1" with a check box, a spin box, a line edit and a string-list
+// control, and a settings component "fstMain" created as the form file would:
+// constructed loading, its properties set, then Loaded() at the first Polish.
+class TestForm : public QWidget
+{
+public:
+    explicit TestForm(HxSetting::THxSaveLocationType Location = HxSetting::hxslStream,
+                      HxSetting::THxFormSaveOpt Options = {}, const QString &Name = "Form1");
+
+    // Binds the four controls' properties, as the design-file list would.
+    void BindControls();
+
+    QCheckBox *CheckBox1;
+    QSpinBox *SpinBox1;
+    QLineEdit *Edit1;
+    StringListBox *Lines1;
+    HxSetting::THxFormSettings *fstMain;
+};
+
+// Counts the calls of the user events, by setting name, in order.
+struct UserEventLog
+{
+    void Attach(HxSetting::THxFormSettings *Settings);
+    QStringList Saved;
+    QStringList Restored;
+};
+
+} // namespace ComponentsTest

@@ -1,0 +1,160 @@
+#include "ComponentsTestSupport.h"
+#include "registry/Registry.h"
+#include "storage/Storage.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+using namespace HxSetting;
+using namespace ComponentsTest;
+
+namespace {
+const THxFormSaveOpt AllOptions(hxfsLeft | hxfsTop | hxfsWidth | hxfsHeight | hxfsState);
+}
+
+TEST(UserLocation, HandlersSeeEverySettingThenTheFormStateInOrder)
+{
+    TestForm form(hxslStream, AllOptions);
+    form.BindControls();
+    form.fstMain->AddSetting("Extra");
+    form.fstMain->Loaded();
+    QList<QObject *> senders;
+    QObject::connect(form.fstMain, &THxSettings::OnUserSave, form.fstMain,
+                     [&senders](QObject *sender, THxSetting *) { senders.append(sender); });
+    UserEventLog log;
+    log.Attach(form.fstMain);
+    form.fstMain->SaveToUser();
+    form.fstMain->RestoreFromUser();
+    const QStringList expected = {"CheckBox1.Checked",
+                                  "SpinBox1.Value",
+                                  "Edit1.Text",
+                                  "Lines1.Lines",
+                                  "Extra",
+                                  "Left",
+                                  "Top",
+                                  "Width",
+                                  "Height",
+                                  "MainForm",
+                                  "State",
+                                  "MRUList"};
+    EXPECT_EQ(log.Saved, expected);
+    EXPECT_EQ(log.Restored, expected);
+    EXPECT_EQ(senders.value(0), form.fstMain);
+}
+
+TEST(UserLocation, ARestoreHandlerSetsValuesAndTheFormState)
+{
+    TestForm form(hxslStream, AllOptions);
+    form.BindControls();
+    form.fstMain->Loaded();
+    QObject::connect(form.fstMain, &THxSettings::OnUserRestore, form.fstMain,
+                     [](QObject *, THxSetting *setting) {
+                         if (setting->GetName() == "Left")
+                             setting->SetAsInteger(15);
+                         else if (setting->GetName() == "Width")
+                             setting->SetAsInteger(280);
+                         else if (setting->GetName() == "MRUList")
+                             setting->SetAsStrings({"/tmp/a.txt", "/tmp/b.txt"});
+                         else if (setting->GetBoundProperty() == "SpinBox1.Value")
+                             setting->SetAsInteger(64);
+                     });
+    form.move(50, 60);
+    form.fstMain->RestoreFromUser();
+    EXPECT_EQ(form.pos(), QPoint(15, 60));
+    EXPECT_EQ(form.width(), 280);
+    EXPECT_EQ(form.SpinBox1->value(), 64);
+    EXPECT_EQ(form.fstMain->MRUList(), (QStringList{"/tmp/a.txt", "/tmp/b.txt"}));
+}
+
+// Without a handler nothing happens, not even the capture that trims the MRU list.
+TEST(UserLocation, WithoutAHandlerNothingIsCaptured)
+{
+    TestForm form(hxslStream, {});
+    form.fstMain->Loaded();
+    QObject::connect(form.fstMain, &THxSettings::OnUserRestore, form.fstMain,
+                     [](QObject *, THxSetting *setting) {
+                         if (setting->GetName() == "MRUList")
+                             setting->SetAsStrings({"a", "b", "c", "d", "e", "f"});
+                     });
+    form.fstMain->RestoreFromUser();
+    ASSERT_EQ(form.fstMain->MRUList().size(), 6);
+    form.fstMain->SaveToUser();
+    EXPECT_EQ(form.fstMain->MRUList().size(), 6);
+    UserEventLog log;
+    log.Attach(form.fstMain);
+    form.fstMain->SaveToUser();
+    EXPECT_EQ(form.fstMain->MRUList(), (QStringList{"a", "b", "c", "d"})); // MRULength 4
+}
+
+TEST(RegistryLocation, AFormNeverSavedKeepsItsState)
+{
+    TestForm form(hxslStream, AllOptions, "NeverSavedForm");
+    form.fstMain->setCompanyName("HxTestNever");
+    form.fstMain->Loaded();
+    form.setGeometry(31, 41, 259, 265);
+    form.fstMain->RestoreFromRegistry();
+    EXPECT_EQ(form.geometry(), QRect(31, 41, 259, 265));
+    EXPECT_FALSE(form.isMaximized());
+}
+
+TEST(RegistryLocation, SaveAndRestoreUnderTheFormsKey)
+{
+    const QString key = "Software\\HxTestRegistry\\RegistryForm";
+    {
+        hx::TRegistry registry(hx::HKEY_CURRENT_USER);
+        registry.DeleteKey(key);
+    }
+    TestForm form(hxslStream, AllOptions, "RegistryForm");
+    form.fstMain->setCompanyName("HxTestRegistry");
+    form.BindControls();
+    form.fstMain->AddSetting("Counter");
+    form.fstMain->Loaded();
+    form.fstMain->GetSetting("Counter")->SetAsInteger(3);
+    form.SpinBox1->setValue(12);
+    form.setGeometry(22, 33, 244, 155);
+    form.fstMain->SaveToRegistry();
+    {
+        hx::TRegistry registry(hx::HKEY_CURRENT_USER);
+        EXPECT_TRUE(registry.KeyExists(key));
+    }
+
+    TestForm other(hxslStream, AllOptions, "RegistryForm");
+    other.fstMain->setCompanyName("HxTestRegistry");
+    other.BindControls();
+    other.fstMain->AddSetting("Counter");
+    other.fstMain->Loaded();
+    other.fstMain->RestoreFromRegistry();
+    EXPECT_EQ(other.SpinBox1->value(), 12);
+    EXPECT_EQ(other.fstMain->GetSetting("Counter")->GetAsInteger(), 3);
+    EXPECT_EQ(other.geometry(), QRect(22, 33, 244, 155));
+}
+
+TEST(StorageLocation, SaveAndRestoreThroughACompoundFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("settings.stg");
+    TestForm form(hxslStream, AllOptions);
+    form.BindControls();
+    form.fstMain->Loaded();
+    form.CheckBox1->setChecked(true);
+    form.Lines1->setLines({"x", "y z"});
+    form.setGeometry(12, 13, 214, 215);
+    {
+        hx::IStoragePtr storage;
+        ASSERT_TRUE(hx::SUCCEEDED(hx::StgCreateDocfile(
+            file, hx::STGM_CREATE | hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE, storage)));
+        form.fstMain->SaveToStorage(storage);
+    }
+    TestForm other(hxslStream, AllOptions);
+    other.BindControls();
+    other.fstMain->Loaded();
+    {
+        hx::IStoragePtr storage;
+        ASSERT_TRUE(hx::SUCCEEDED(
+            hx::StgOpenStorage(file, hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE, storage)));
+        other.fstMain->RestoreFromStorage(storage);
+    }
+    EXPECT_TRUE(other.CheckBox1->isChecked());
+    EXPECT_EQ(other.Lines1->lines(), (QStringList{"x", "y z"}));
+    EXPECT_EQ(other.geometry(), QRect(12, 13, 214, 215));
+}
