@@ -1,0 +1,304 @@
+#include "StorageTestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace StorageTest;
+
+namespace {
+
+class CompoundFileTest : public ::testing::Test
+{
+protected:
+    QString FilePath(const QString &Name = QStringLiteral("test.stg")) const
+    {
+        return Dir.filePath(Name);
+    }
+
+    hx::IStoragePtr CreateFile(const QString &Name = QStringLiteral("test.stg")) const
+    {
+        hx::IStoragePtr Root;
+        EXPECT_EQ(hx::StgCreateDocfile(FilePath(Name), Create, Root), hx::S_OK);
+        return Root;
+    }
+
+    hx::IStoragePtr OpenFile(quint32 Mode = Open) const
+    {
+        hx::IStoragePtr Root;
+        EXPECT_EQ(hx::StgOpenStorage(FilePath(), Mode, Root), hx::S_OK);
+        return Root;
+    }
+
+    QTemporaryDir Dir;
+};
+
+TEST_F(CompoundFileTest, NewFileIsAnEmptyStorageFileAtOnce)
+{
+    hx::IStoragePtr Root = CreateFile();
+    ASSERT_TRUE(Root);
+    EXPECT_EQ(hx::StgIsStorageFile(FilePath()), hx::S_OK);
+    EXPECT_EQ(ReadFile(FilePath()).size(), 512 * 3); // header, FAT, directory
+    QList<hx::STATSTG> Elements;
+    EXPECT_EQ(Root->EnumElements(Elements), hx::S_OK);
+    EXPECT_TRUE(Elements.isEmpty());
+}
+
+// Sizes around the sector sizes and the mini-stream cutoff, in nested storages.
+TEST_F(CompoundFileTest, StreamsOfEverySizeReadBackAfterRelease)
+{
+    const QList<int> Sizes = {0, 1, 63, 64, 65, 511, 512, 4095, 4096, 4097, 70000};
+    QStringList Expected;
+    {
+        hx::IStoragePtr Root = CreateFile();
+        hx::IStoragePtr Inner = Walk(Root, QStringLiteral("A\\B"), true);
+        ASSERT_TRUE(Inner);
+        for (int I = 0; I < Sizes.size(); ++I) {
+            const QString Name = QStringLiteral("s%1").arg(Sizes[I]);
+            PutStream(I % 2 ? Root : Inner, Name, Pattern(Sizes[I], I));
+            Expected.append((I % 2 ? QString() : QStringLiteral("A/B/")) + Name + u'=' +
+                            QString::fromLatin1(Pattern(Sizes[I], I).toHex()));
+        }
+        Expected.append(QStringLiteral("A/"));
+        Expected.append(QStringLiteral("A/B/"));
+    }
+    Expected.sort();
+    EXPECT_EQ(Listing(OpenFile(Read)), Expected);
+}
+
+// Over 109 FAT sectors the FAT is listed in DIFAT sectors too.
+TEST_F(CompoundFileTest, LargeFileNeedingDifatReadsBack)
+{
+    const QByteArray Big = Pattern(9 * 1024 * 1024, 3);
+    {
+        hx::IStoragePtr Root = CreateFile();
+        PutStream(Root, QStringLiteral("Big"), Big);
+        PutStream(Root, QStringLiteral("Small"), Pattern(100, 4));
+    }
+    const QByteArray File = ReadFile(FilePath());
+    EXPECT_GT(quint8(File[72]), 0); // DIFAT sector count in the header
+    hx::IStoragePtr Root = OpenFile(Read);
+    EXPECT_EQ(GetStream(Root, QStringLiteral("Big")), Big);
+    EXPECT_EQ(GetStream(Root, QStringLiteral("Small")), Pattern(100, 4));
+}
+
+TEST_F(CompoundFileTest, ManySiblingsFindEachOtherByName)
+{
+    {
+        hx::IStoragePtr Root = CreateFile();
+        for (int I = 0; I < 300; ++I)
+            PutStream(Root, QStringLiteral("Item%1").arg(I), QByteArray::number(I));
+    }
+    hx::IStoragePtr Root = OpenFile(Read);
+    for (int I = 0; I < 300; ++I)
+        EXPECT_EQ(GetStream(Root, QStringLiteral("item%1").arg(I)), QByteArray::number(I));
+}
+
+TEST_F(CompoundFileTest, NamesFollowTheFormatsRules)
+{
+    hx::IStoragePtr Root = CreateFile();
+    hx::IStreamPtr Stream;
+    const QString Longest(31, u'x');
+    EXPECT_EQ(Root->CreateStream(Longest, Create, Stream), hx::S_OK);
+    for (const QString &Bad :
+         {QString(32, u'x'), QString(), QStringLiteral("a/b"), QStringLiteral("a\\b"),
+          QStringLiteral("a:b"), QStringLiteral("a!")}) {
+        EXPECT_EQ(Root->CreateStream(Bad, Create, Stream), hx::STG_E_INVALIDNAME)
+            << Bad.toStdString();
+        EXPECT_EQ(Root->OpenStream(Bad, Open, Stream), hx::STG_E_INVALIDNAME);
+        hx::IStoragePtr Storage;
+        EXPECT_EQ(Root->CreateStorage(Bad, Create, Storage), hx::STG_E_INVALIDNAME);
+    }
+    // Letter case does not tell names apart; the name keeps the case it was created with.
+    PutStream(Root, QStringLiteral("Lines"), "abc");
+    EXPECT_EQ(GetStream(Root, QStringLiteral("LINES")), QByteArray("abc"));
+    EXPECT_EQ(Root->CreateStream(QStringLiteral("lines"), Open, Stream),
+              hx::STG_E_FILEALREADYEXISTS);
+}
+
+// Shorter names first, then by upper-cased code units.
+TEST_F(CompoundFileTest, EnumElementsInTheFormatsNameOrder)
+{
+    hx::IStoragePtr Root = CreateFile();
+    for (const char *Name : {"bb", "B", "a", "AAA", "Ab"})
+        PutStream(Root, QString::fromLatin1(Name), "x");
+    QList<hx::STATSTG> Elements;
+    ASSERT_EQ(Root->EnumElements(Elements), hx::S_OK);
+    QStringList Names;
+    for (const hx::STATSTG &E : Elements)
+        Names.append(E.pwcsName);
+    EXPECT_EQ(Names, QStringList({"a", "B", "Ab", "bb", "AAA"}));
+}
+
+TEST_F(CompoundFileTest, ExistingStreamIsOpenedAtItsStartAndNotShortened)
+{
+    {
+        hx::IStoragePtr Root = CreateFile();
+        PutStream(Root, QStringLiteral("S"), QByteArray(20, 'o'));
+    }
+    {
+        hx::IStoragePtr Root = OpenFile();
+        hx::IStreamPtr Stream;
+        ASSERT_EQ(Root->OpenStream(QStringLiteral("S"), Open, Stream), hx::S_OK);
+        quint32 Done = 0;
+        ASSERT_EQ(Stream->Write("new", 3, &Done), hx::S_OK);
+    }
+    EXPECT_EQ(GetStream(OpenFile(Read), QStringLiteral("S")), "new" + QByteArray(17, 'o'));
+}
+
+TEST_F(CompoundFileTest, StreamGrowsAcrossTheCutoffAndShrinksBack)
+{
+    {
+        hx::IStoragePtr Root = CreateFile();
+        PutStream(Root, QStringLiteral("Grow"), Pattern(4000, 1));
+        PutStream(Root, QStringLiteral("Shrink"), Pattern(5000, 2));
+    }
+    {
+        hx::IStoragePtr Root = OpenFile();
+        hx::IStreamPtr Grow;
+        ASSERT_EQ(Root->OpenStream(QStringLiteral("Grow"), Open, Grow), hx::S_OK);
+        quint64 End = 0;
+        ASSERT_EQ(Grow->Seek(0, hx::STREAM_SEEK_END, &End), hx::S_OK);
+        EXPECT_EQ(End, 4000u);
+        const QByteArray More = Pattern(1000, 5);
+        ASSERT_EQ(Grow->Write(More.constData(), 1000, nullptr), hx::S_OK);
+        hx::IStreamPtr Shrink;
+        ASSERT_EQ(Root->OpenStream(QStringLiteral("Shrink"), Open, Shrink), hx::S_OK);
+        ASSERT_EQ(Shrink->SetSize(100), hx::S_OK);
+    }
+    hx::IStoragePtr Root = OpenFile(Read);
+    EXPECT_EQ(GetStream(Root, QStringLiteral("Grow")), Pattern(4000, 1) + Pattern(1000, 5));
+    EXPECT_EQ(GetStream(Root, QStringLiteral("Shrink")), Pattern(5000, 2).left(100));
+}
+
+TEST_F(CompoundFileTest, StreamReadsSeeksAndStats)
+{
+    hx::IStoragePtr Root = CreateFile();
+    PutStream(Root, QStringLiteral("S"), "0123456789");
+    hx::IStreamPtr Stream;
+    ASSERT_EQ(Root->OpenStream(QStringLiteral("S"), Open, Stream), hx::S_OK);
+    char Buffer[16] = {};
+    quint32 Done = 0;
+    quint64 At = 0;
+    EXPECT_EQ(Stream->Seek(-3, hx::STREAM_SEEK_END, &At), hx::S_OK);
+    EXPECT_EQ(At, 7u);
+    EXPECT_EQ(Stream->Read(Buffer, sizeof(Buffer), &Done), hx::S_OK);
+    EXPECT_EQ(QByteArray(Buffer, int(Done)), QByteArray("789"));
+    EXPECT_EQ(Stream->Read(Buffer, 4, &Done), hx::S_OK);
+    EXPECT_EQ(Done, 0u);
+    EXPECT_EQ(Stream->Seek(-1, hx::STREAM_SEEK_SET, &At), hx::STG_E_INVALIDFUNCTION);
+    // A write past the end fills the gap with zeros.
+    EXPECT_EQ(Stream->Seek(12, hx::STREAM_SEEK_SET, nullptr), hx::S_OK);
+    EXPECT_EQ(Stream->Write("x", 1, &Done), hx::S_OK);
+    hx::STATSTG Info;
+    ASSERT_EQ(Stream->Stat(Info), hx::S_OK);
+    EXPECT_EQ(Info.cbSize, 13u);
+    EXPECT_EQ(Info.type, hx::STGTY_STREAM);
+    EXPECT_EQ(Info.pwcsName, QStringLiteral("S"));
+    EXPECT_EQ(GetStream(Root, QStringLiteral("S")), QByteArray("0123456789\0\0x", 13));
+}
+
+TEST_F(CompoundFileTest, DestroyElementRemovesWholeSubtree)
+{
+    {
+        hx::IStoragePtr Root = CreateFile();
+        PutStream(Walk(Root, QStringLiteral("A\\B"), true), QStringLiteral("S"), "x");
+        PutStream(Root, QStringLiteral("Keep"), "y");
+        hx::IStoragePtr A = Walk(Root, QStringLiteral("A"), false);
+        hx::IStreamPtr Orphan;
+        ASSERT_EQ(
+            Walk(A, QStringLiteral("B"), false)->OpenStream(QStringLiteral("S"), Open, Orphan),
+            hx::S_OK);
+        EXPECT_EQ(Root->DestroyElement(QStringLiteral("a")), hx::S_OK);
+        EXPECT_EQ(Root->DestroyElement(QStringLiteral("A")), hx::STG_E_FILENOTFOUND);
+        // Handles into a destroyed element no longer work.
+        EXPECT_EQ(Orphan->Write("z", 1, nullptr), hx::STG_E_REVERTED);
+        hx::IStreamPtr Stream;
+        EXPECT_EQ(A->CreateStream(QStringLiteral("T"), Create, Stream), hx::STG_E_REVERTED);
+    }
+    EXPECT_EQ(Listing(OpenFile(Read)), QStringList({"Keep=79"}));
+}
+
+TEST_F(CompoundFileTest, OpenAndCreateResults)
+{
+    hx::IStoragePtr Root;
+    EXPECT_EQ(hx::StgOpenStorage(FilePath(), Open, Root), hx::STG_E_FILENOTFOUND);
+    EXPECT_EQ(hx::StgIsStorageFile(FilePath()), hx::STG_E_FILENOTFOUND);
+    EXPECT_EQ(hx::StgCreateDocfile(Dir.filePath("no/such/dir.stg"), Create, Root),
+              hx::STG_E_PATHNOTFOUND);
+    EXPECT_FALSE(Root);
+
+    WriteFile(FilePath(), "plain text, long enough or not");
+    EXPECT_EQ(hx::StgIsStorageFile(FilePath()), hx::S_FALSE);
+    EXPECT_EQ(hx::StgOpenStorage(FilePath(), Open, Root), hx::STG_E_FILEALREADYEXISTS);
+    EXPECT_EQ(hx::StgCreateDocfile(FilePath(), Open, Root), hx::STG_E_FILEALREADYEXISTS);
+    EXPECT_EQ(ReadFile(FilePath()), QByteArray("plain text, long enough or not"));
+    EXPECT_EQ(hx::StgCreateDocfile(FilePath(), Create, Root), hx::S_OK);
+    Root.reset();
+    EXPECT_EQ(hx::StgIsStorageFile(FilePath()), hx::S_OK);
+
+    hx::IStreamPtr Stream;
+    Root = OpenFile();
+    EXPECT_EQ(Root->OpenStream(QStringLiteral("None"), Open, Stream), hx::STG_E_FILENOTFOUND);
+    hx::IStoragePtr Storage;
+    PutStream(Root, QStringLiteral("S"), "x");
+    EXPECT_EQ(Root->OpenStorage(QStringLiteral("S"), Open, Storage), hx::STG_E_FILENOTFOUND);
+    // Elements inside a file are opened exclusively, as on the platform.
+    EXPECT_EQ(Root->OpenStream(QStringLiteral("S"), hx::STGM_READWRITE, Stream),
+              hx::STG_E_INVALIDFLAG);
+    EXPECT_EQ(hx::StgOpenStorage(FilePath(), Open | hx::STGM_TRANSACTED, Root),
+              hx::STG_E_INVALIDFLAG);
+}
+
+TEST_F(CompoundFileTest, ReadOnlyFileRefusesWritesAndIsLeftAlone)
+{
+    {
+        hx::IStoragePtr Root = CreateFile();
+        PutStream(Root, QStringLiteral("S"), "keep");
+    }
+    const QByteArray Before = ReadFile(FilePath());
+    {
+        hx::IStoragePtr Root = OpenFile(Read);
+        hx::IStreamPtr Stream;
+        ASSERT_EQ(Root->OpenStream(QStringLiteral("S"), Read, Stream), hx::S_OK);
+        EXPECT_EQ(Stream->Write("x", 1, nullptr), hx::STG_E_ACCESSDENIED);
+        EXPECT_EQ(Root->OpenStream(QStringLiteral("S"), Open, Stream), hx::STG_E_ACCESSDENIED);
+        EXPECT_EQ(Root->CreateStream(QStringLiteral("T"), Create, Stream), hx::STG_E_ACCESSDENIED);
+        EXPECT_EQ(Root->DestroyElement(QStringLiteral("S")), hx::STG_E_ACCESSDENIED);
+    }
+    EXPECT_EQ(ReadFile(FilePath()), Before);
+}
+
+// Nothing reaches the file before a commit or the root's release, and then the file is
+// replaced whole: no reader ever sees a half-written one.
+TEST_F(CompoundFileTest, ChangesReachTheFileOnCommitOrRelease)
+{
+    hx::IStoragePtr Root = CreateFile();
+    const QByteArray Empty = ReadFile(FilePath());
+    PutStream(Root, QStringLiteral("S"), "one");
+    EXPECT_EQ(ReadFile(FilePath()), Empty);
+    EXPECT_EQ(Root->Commit(hx::STGC_DEFAULT), hx::S_OK);
+    {
+        hx::IStoragePtr Reader;
+        ASSERT_EQ(hx::StgOpenStorage(FilePath(), Read, Reader), hx::S_OK);
+        EXPECT_EQ(GetStream(Reader, QStringLiteral("S")), QByteArray("one"));
+    }
+    PutStream(Root, QStringLiteral("S"), "two");
+    Root.reset();
+    EXPECT_EQ(GetStream(OpenFile(Read), QStringLiteral("S")), QByteArray("two"));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList({"test.stg"}));
+}
+
+// A child handle outliving the root still gets its writes into the file.
+TEST_F(CompoundFileTest, WritesThroughAHandleThatOutlivesTheRootAreKept)
+{
+    hx::IStreamPtr Stream;
+    {
+        hx::IStoragePtr Root = CreateFile();
+        ASSERT_EQ(Root->CreateStream(QStringLiteral("S"), Create, Stream), hx::S_OK);
+    }
+    ASSERT_EQ(Stream->Write("late", 4, nullptr), hx::S_OK);
+    Stream.reset();
+    EXPECT_EQ(GetStream(OpenFile(Read), QStringLiteral("S")), QByteArray("late"));
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "storage/Storage.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Readable failure messages for texts and lists of texts.
+inline void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
+
+namespace StorageTest {
+
+QByteArray ReadFile(const QString &Path);
+void WriteFile(const QString &Path, const QByteArray &Bytes);
+
+// Creates (Mode includes STGM_CREATE) or replaces a stream and writes Bytes into it.
+void PutStream(const hx::IStoragePtr &Storage, const QString &Name, const QByteArray &Bytes);
+// The whole stream, or an empty array with Ok false when it cannot be opened.
+QByteArray GetStream(const hx::IStoragePtr &Storage, const QString &Name, bool *Ok = nullptr);
+// Opens each storage of a "\"-separated path, creating the missing ones when Create.
+hx::IStoragePtr Walk(const hx::IStoragePtr &Root, const QString &Path, bool Create);
+
+// Every stream of a file as "path=hex of bytes", sorted, path elements joined by "/".
+QStringList Listing(const hx::IStoragePtr &Root);
+
+// The same, each stream as "path size sha1", as the third-party dump scripts print it.
+QStringList HashListing(const hx::IStoragePtr &Root);
+QString HashLine(const QString &Path, const QByteArray &Bytes);
+
+// A byte pattern that shows misplaced sectors.
+QByteArray Pattern(int Size, int Seed);
+
+constexpr quint32 Read = hx::STGM_READ | hx::STGM_SHARE_EXCLUSIVE;
+constexpr quint32 Open = hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE;
+constexpr quint32 Create = hx::STGM_CREATE | hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE;
+
+} // namespace StorageTest
