@@ -131,7 +131,7 @@ TEST_F(PrefDemoBadInput, BadStoredValuesChangeNoControlAndNoRecord)
     }
 }
 
-// Without a display of its own the form shows a handler's error in a message box.
+// Unless told otherwise the form shows a handler's error in a message box.
 TEST_F(PrefDemoBadInput, AHandlersErrorIsShownInAMessageBox)
 {
     form = std::make_unique<TForm1>();

@@ -41,6 +41,14 @@ void PrefDemoFixture::SelectUser(const QString &name)
     FAIL() << "no row for " << name.toStdString();
 }
 
+void PrefDemoFixture::TypeInGrid(const QString &text)
+{
+    QTest::keyClick(form->DBGrid1, text.at(0).toLatin1());
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && form->DBGrid1->isAncestorOf(editor));
+    QTest::keyClicks(editor, text.mid(1));
+}
+
 void PrefDemoFixture::Click(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton);

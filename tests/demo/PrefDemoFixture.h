@@ -15,6 +15,9 @@ protected:
     // are collected in messages.
     void ShowWindow();
     void SelectUser(const QString &name);
+    // Types into the current cell of the grid, as a user would: the first key
+    // opens the in-place editor, the others go to it.
+    void TypeInGrid(const QString &text);
     void ClickSave();
     void ClickRestore();
     void Click(QWidget *widget);

@@ -3,7 +3,9 @@
 #include "PrefDemoFixture.h"
 #include "Table.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -106,8 +108,8 @@ TEST_F(PrefDemoWindow, MemoLinesComeBackAsTheyWere)
 {
     const QList<QStringList> cases{
         {"two words", "a,b", "", "  leading and trailing  ", "\"quoted\"", "Memo1"},
-        {"", ""},
-        {},
+        {"", "after an empty first line"},
+        {""},
     };
     SelectUser("Anna");
     for (const QStringList &lines : cases) {
@@ -118,6 +120,26 @@ TEST_F(PrefDemoWindow, MemoLinesComeBackAsTheyWere)
         EXPECT_EQ(form->Memo1->Lines(), lines);
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// An empty memo differs from "Memo1" and is saved, but as an empty comma
+// text, which a restore reads as nothing stored: the memo keeps what it shows.
+TEST_F(PrefDemoWindow, AnEmptyMemoIsSavedAsAnEmptyList)
+{
+    SelectUser("Anna");
+    form->Memo1->SetLines({});
+    ClickSave();
+    const QByteArray value = StoredPreferences("Anna").toByteArray();
+    QByteArray record;
+    AppendString(record, "Memo1_Lines");
+    AppendInt(record, 7);
+    AppendString(record, "");
+    EXPECT_TRUE(value.contains(record)) << value.toHex(' ').toStdString();
+
+    form->Memo1->SetLines({"shown"});
+    ClickRestore();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(form->Memo1->Lines(), QStringList{"shown"});
 }
 
 TEST_F(PrefDemoWindow, TwoUsersKeepTheirOwnValues)
@@ -187,7 +209,7 @@ TEST_F(PrefDemoWindow, APositionTypedIntoTheEditIsSaved)
 TEST_F(PrefDemoWindow, ANameTypedButNotPostedIsPostedWithTheSave)
 {
     SelectUser("Clara");
-    QTest::keyClicks(form->DBGrid1, "Claudia Maria Schneider-Huber"); // longer than 20
+    TypeInGrid("Claudia Maria Schneider-Huber"); // longer than 20
     EXPECT_EQ(form->tblPreferences->state(), Table::State::Edit);
     form->UpDown1->SetPosition(9);
     ClickSave();
@@ -203,7 +225,7 @@ TEST_F(PrefDemoWindow, ANameTypedButNotPostedIsDroppedByARestore)
     SelectUser("Anna");
     form->UpDown1->SetPosition(3);
     ClickSave();
-    QTest::keyClicks(form->DBGrid1, "Annette");
+    TypeInGrid("Annette");
     ClickRestore();
     EXPECT_EQ(form->tblPreferences->state(), Table::State::Browse);
     EXPECT_EQ(StoredUsers()[0].name, "Anna");
@@ -229,8 +251,8 @@ TEST_F(PrefDemoWindow, UsersAreAppendedAndDeletedInTheGrid)
     SelectUser("Clara");
     QTest::keyClick(form->DBGrid1, Qt::Key_Down); // past the last row: a new record
     EXPECT_EQ(form->tblPreferences->state(), Table::State::Insert);
-    QTest::keyClicks(form->DBGrid1, "Dora");
-    QTest::keyClick(form->DBGrid1->focusWidget(), Qt::Key_Return);
+    TypeInGrid("Dora");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     SelectUser("Anna"); // leaving the record posts it
     EXPECT_EQ(StoredUsers().size(), 4);
     EXPECT_EQ(StoredUsers()[3].name, "Dora");
@@ -244,7 +266,7 @@ TEST_F(PrefDemoWindow, UsersAreAppendedAndDeletedInTheGrid)
 TEST_F(PrefDemoWindow, ClosingTheWindowDropsAPendingNameAndClosesTheTable)
 {
     SelectUser("Anna");
-    QTest::keyClicks(form->DBGrid1, "Annette");
+    TypeInGrid("Annette");
     form->close();
     EXPECT_FALSE(form->tblPreferences->Active());
     EXPECT_EQ(StoredUsers()[0].name, "Anna");
@@ -270,4 +292,30 @@ TEST_F(PrefDemoEmptyTable, ASaveCreatesARecordWithAnEmptyName)
     form->UpDown1->SetPosition(0);
     ClickRestore();
     EXPECT_EQ(form->UpDown1->Position(), 12);
+}
+
+using SampleDatabaseScript = PrefDemoFixture;
+
+TEST_F(SampleDatabaseScript, MakesAPrefsDbThatTheWindowOpensAndNeverOverwritesIt)
+{
+    const QString script =
+        qEnvironmentVariable("HX_TEST_SOURCE_DIR") + "/scripts/make-sample-db.sh";
+    for (int run = 0; run < 2; ++run) {
+        QProcess process;
+        process.start("bash", {script, m_dir.path()});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        if (run == 0)
+            SetPreferences("Anna", QByteArray("kept"));
+    }
+    EXPECT_EQ(StoredPreferences("Anna").toByteArray(), "kept");
+
+    ShowWindow();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_GE(form->tblPreferences->RecordCount(), 3);
+    form->UpDown1->SetPosition(4);
+    SelectUser("Bernd");
+    ClickSave();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_FALSE(StoredPreferences("Bernd").isNull());
 }
