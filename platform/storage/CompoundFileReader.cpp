@@ -100,10 +100,16 @@ bool CompoundFileReader::WalkChain(quint32 Start, quint64 Needed, const std::vec
     Chain.clear();
     quint32 Sector = Start;
     while (Needed == 0 || Chain.size() < Needed) {
-        if (Sector == EndOfChain)
-            return Needed == 0;
-        if (Sector >= Claimed.size() || Sector >= Table.size() || Claimed[Sector])
+        const bool Ends = Sector == EndOfChain;
+        if (Ends || Sector >= Claimed.size() || Sector >= Table.size() || Claimed[Sector]) {
+            if (Ends && Needed == 0)
+                return true;
+            // A broken chain gives its sectors back, so that it spoils no other.
+            for (quint32 Taken : Chain)
+                Claimed[Taken] = false;
+            Chain.clear();
             return false;
+        }
         Claimed[Sector] = true;
         Chain.push_back(Sector);
         Sector = Table[Sector];

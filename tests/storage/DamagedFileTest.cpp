@@ -1,0 +1,223 @@
+#include "storage/CompoundFileFormat.h"
+#include "StorageTestSupport.h"
+
+#include <functional>
+#include <QTemporaryDir>
+
+using namespace StorageTest;
+using namespace hx::cfb;
+
+// Each kind of damage is made in a small, valid file that this library wrote: the root
+// holds the mini streams "Small" and "Sub\Inner" and the stream "Large" of 10 sectors.
+namespace {
+
+QByteArray SampleFile(const QString &Path)
+{
+    {
+        hx::IStoragePtr Root;
+        EXPECT_EQ(hx::StgCreateDocfile(Path, Create, Root), hx::S_OK);
+        PutStream(Root, QStringLiteral("Small"), Pattern(100, 1));
+        PutStream(Root, QStringLiteral("Large"), Pattern(5000, 2));
+        PutStream(Walk(Root, QStringLiteral("Sub"), true), QStringLiteral("Inner"), Pattern(10, 3));
+    }
+    return ReadFile(Path);
+}
+
+char *Header(QByteArray &File)
+{
+    return File.data();
+}
+
+char *SectorAt(QByteArray &File, quint32 Id)
+{
+    return File.data() + (qsizetype(Id) + 1) * 512;
+}
+
+// The writer lays the directory out in consecutive sectors.
+char *Entry(QByteArray &File, const QString &Name)
+{
+    char *Directory = SectorAt(File, GetU32(File.constData() + HdrFirstDirectorySector));
+    for (int Id = 0; Id < 16; ++Id) {
+        char *E = Directory + Id * DirectoryEntrySize;
+        QString EntryName;
+        for (int K = 0; K < GetU16(E + DirNameLength) / 2 - 1; ++K)
+            EntryName.append(QChar(GetU16(E + 2 * K)));
+        if (EntryName == Name)
+            return E;
+    }
+    ADD_FAILURE() << "no entry " << Name.toStdString();
+    return Directory;
+}
+
+quint32 &FatEntry(QByteArray &File, quint32 Sector)
+{
+    char *Fat = SectorAt(File, GetU32(File.constData() + HdrDifat));
+    return *reinterpret_cast<quint32 *>(Fat + 4 * Sector);
+}
+
+struct Damage
+{
+    const char *What;
+    std::function<void(QByteArray &)> Make;
+    hx::HRESULT OpenResult;       // of StgOpenStorage
+    const char *Broken = nullptr; // with S_OK: the stream that fails to open
+};
+
+const Damage Damages[] = {
+    {"bad signature", [](QByteArray &F) { F[0] = 'X'; }, hx::STG_E_FILEALREADYEXISTS},
+    {"cut inside the header", [](QByteArray &F) { F.truncate(300); }, hx::STG_E_FILEALREADYEXISTS},
+    {"wrong byte order mark", [](QByteArray &F) { PutU16(Header(F) + HdrByteOrder, 0xFEFF); },
+     hx::STG_E_INVALIDHEADER},
+    {"sector shift of no version", [](QByteArray &F) { PutU16(Header(F) + HdrSectorShift, 10); },
+     hx::STG_E_INVALIDHEADER},
+    {"version 4 with 512-byte sectors",
+     [](QByteArray &F) { PutU16(Header(F) + HdrMajorVersion, 4); }, hx::STG_E_INVALIDHEADER},
+    {"mini stream cutoff changed",
+     [](QByteArray &F) { PutU32(Header(F) + HdrMiniStreamCutoff, 512); }, hx::STG_E_INVALIDHEADER},
+    {"impossible FAT sector count",
+     [](QByteArray &F) { PutU32(Header(F) + HdrFatSectors, 0xFFFFFFF0); },
+     hx::STG_E_DOCFILECORRUPT},
+    {"FAT sector past the end", [](QByteArray &F) { PutU32(Header(F) + HdrDifat, 5000); },
+     hx::STG_E_DOCFILECORRUPT},
+    {"directory past the end",
+     [](QByteArray &F) { PutU32(Header(F) + HdrFirstDirectorySector, 4000); },
+     hx::STG_E_DOCFILECORRUPT},
+    {"directory chain that loops",
+     [](QByteArray &F) {
+         const quint32 First = GetU32(F.constData() + HdrFirstDirectorySector);
+         FatEntry(F, First + 1) = First;
+     },
+     hx::STG_E_DOCFILECORRUPT},
+    {"root entry of the wrong type",
+     [](QByteArray &F) { Entry(F, "Root Entry")[DirObjectType] = 1; }, hx::STG_E_DOCFILECORRUPT},
+    {"sibling link to itself",
+     [](QByteArray &F) {
+         char *Sub = Entry(F, "Sub");
+         char *Root = Entry(F, "Root Entry");
+         PutU32(Sub + DirLeftSibling, quint32((Sub - Root) / DirectoryEntrySize));
+     },
+     hx::STG_E_DOCFILECORRUPT},
+    {"child link back to the root", [](QByteArray &F) { PutU32(Entry(F, "Sub") + DirChild, 0); },
+     hx::STG_E_DOCFILECORRUPT},
+    {"child index out of range", [](QByteArray &F) { PutU32(Entry(F, "Sub") + DirChild, 9999); },
+     hx::STG_E_DOCFILECORRUPT},
+    {"linked entry that is unused",
+     [](QByteArray &F) { Entry(F, "Inner")[DirObjectType] = char(TypeUnused); },
+     hx::STG_E_DOCFILECORRUPT},
+    {"name length beyond the field",
+     [](QByteArray &F) { PutU16(Entry(F, "Inner") + DirNameLength, 66); },
+     hx::STG_E_DOCFILECORRUPT},
+    {"mini stream larger than the file",
+     [](QByteArray &F) { PutU32(Entry(F, "Root Entry") + DirStreamSize, 0xFFFFFF00); },
+     hx::STG_E_DOCFILECORRUPT},
+    {"stream start past the end",
+     [](QByteArray &F) { PutU32(Entry(F, "Large") + DirStartSector, 7000); }, hx::S_OK, "Large"},
+    {"stream chain that loops",
+     [](QByteArray &F) {
+         const quint32 Start = GetU32(Entry(F, "Large") + DirStartSector);
+         FatEntry(F, Start + 3) = Start;
+     },
+     hx::S_OK, "Large"},
+    {"stream chain that ends early",
+     [](QByteArray &F) {
+         const quint32 Start = GetU32(Entry(F, "Large") + DirStartSector);
+         FatEntry(F, Start + 3) = EndOfChain;
+     },
+     hx::S_OK, "Large"},
+    {"stream size larger than the file",
+     [](QByteArray &F) { PutU32(Entry(F, "Large") + DirStreamSize, 0xFFFFFFF0); }, hx::S_OK,
+     "Large"},
+    {"mini stream chain past the mini stream",
+     [](QByteArray &F) { PutU32(Entry(F, "Small") + DirStartSector, 60); }, hx::S_OK, "Small"},
+};
+
+class DamagedFileTest : public ::testing::TestWithParam<Damage>
+{
+protected:
+    QTemporaryDir Dir;
+};
+
+TEST_P(DamagedFileTest, IsRefusedCleanly)
+{
+    const Damage &D = GetParam();
+    const QString Path = Dir.filePath("damaged.stg");
+    QByteArray File = SampleFile(Path);
+    D.Make(File);
+    WriteFile(Path, File);
+
+    hx::IStoragePtr Root;
+    ASSERT_EQ(hx::StgOpenStorage(Path, Open, Root), D.OpenResult) << D.What;
+    if (hx::FAILED(D.OpenResult)) {
+        EXPECT_FALSE(Root);
+        return;
+    }
+    // The broken stream fails to open; the others still read.
+    hx::IStreamPtr Stream;
+    EXPECT_EQ(Root->OpenStream(QString::fromLatin1(D.Broken), Open, Stream),
+              hx::STG_E_DOCFILECORRUPT);
+    if (QLatin1String(D.Broken) != "Large") {
+        EXPECT_EQ(GetStream(Root, QStringLiteral("Large")), Pattern(5000, 2));
+    }
+    EXPECT_EQ(GetStream(Walk(Root, QStringLiteral("Sub"), false), QStringLiteral("Inner")),
+              Pattern(10, 3));
+
+    // Nothing rewrites the file while it would drop the broken stream ...
+    PutStream(Root, QStringLiteral("New"), "x");
+    EXPECT_EQ(Root->Commit(hx::STGC_DEFAULT), hx::STG_E_DOCFILECORRUPT);
+    EXPECT_EQ(ReadFile(Path), File);
+    // ... until it is replaced or destroyed.
+    EXPECT_EQ(Root->DestroyElement(QString::fromLatin1(D.Broken)), hx::S_OK);
+    EXPECT_EQ(Root->Commit(hx::STGC_DEFAULT), hx::S_OK);
+    Root.reset();
+    ASSERT_EQ(hx::StgOpenStorage(Path, Read, Root), hx::S_OK);
+    EXPECT_EQ(GetStream(Root, QStringLiteral("New")), QByteArray("x"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, DamagedFileTest, ::testing::ValuesIn(Damages),
+                         [](const ::testing::TestParamInfo<Damage> &Info) {
+                             std::string Name;
+                             for (const char *C = Info.param.What; *C; ++C)
+                                 Name += std::isalnum(static_cast<unsigned char>(*C)) ? *C : '_';
+                             return Name;
+                         });
+
+// A FAT listed in DIFAT sectors whose chain comes back to itself.
+TEST(DamagedFile, DifatChainThatLoopsIsRefused)
+{
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath("difat.stg");
+    {
+        hx::IStoragePtr Root;
+        ASSERT_EQ(hx::StgCreateDocfile(Path, Create, Root), hx::S_OK);
+        PutStream(Root, QStringLiteral("Big"), Pattern(8 * 1024 * 1024, 1));
+    }
+    QByteArray File = ReadFile(Path);
+    ASSERT_EQ(GetU32(File.constData() + HdrDifatSectors), 1u);
+    const quint32 Difat = GetU32(File.constData() + HdrFirstDifatSector);
+    PutU32(Header(File) + HdrFatSectors, 300);
+    PutU32(Header(File) + HdrDifatSectors, 3);
+    PutU32(SectorAt(File, Difat) + 508, Difat);
+    WriteFile(Path, File);
+    hx::IStoragePtr Root;
+    EXPECT_EQ(hx::StgOpenStorage(Path, Read, Root), hx::STG_E_DOCFILECORRUPT);
+}
+
+// Two streams claiming the same sectors: the second one met is refused.
+TEST(DamagedFile, SharedSectorsAreRefused)
+{
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath("shared.stg");
+    QByteArray File = SampleFile(Path);
+    PutU32(Entry(File, "Small") + DirStartSector, GetU32(Entry(File, "Inner") + DirStartSector));
+    WriteFile(Path, File);
+    hx::IStoragePtr Root;
+    ASSERT_EQ(hx::StgOpenStorage(Path, Open, Root), hx::S_OK);
+    bool SmallOk = false;
+    bool InnerOk = false;
+    GetStream(Root, QStringLiteral("Small"), &SmallOk);
+    GetStream(Walk(Root, QStringLiteral("Sub"), false), QStringLiteral("Inner"), &InnerOk);
+    EXPECT_NE(SmallOk, InnerOk);
+    EXPECT_EQ(GetStream(Root, QStringLiteral("Large")), Pattern(5000, 2));
+}
+
+} // namespace
