@@ -52,6 +52,21 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
     setTabKeyNavigation(true);
     setItemDelegate(new FieldSizeDelegate(this));
     connect(qApp, &QApplication::focusChanged, this, &DbGrid::OnFocusChanged);
+    FitRowHeight();
+}
+
+void DbGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        FitRowHeight();
+}
+
+// Rows as high as a line of text with a small margin, not Qt's roomy default.
+void DbGrid::FitRowHeight()
+{
+    verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
 void DbGrid::SetTable(Table *table)

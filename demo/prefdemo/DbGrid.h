@@ -32,10 +32,12 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     template <typename Operation> void Run(Operation operation);
     void ShowColumns();
+    void FitRowHeight();
     void FollowTable();
     void OnFocusChanged(QWidget *old, QWidget *now);
     bool ConfirmDelete();

@@ -11,6 +11,8 @@
 namespace {
 
 const int UserNameSize = 20;
+// The window's outer position; uic keeps only the size of a form's geometry.
+const QPoint FormPosition(251, 280);
 
 void ShowInMessageBox(QWidget *form, const QString &message)
 {
@@ -33,7 +35,11 @@ TForm1::TForm1(QWidget *parent)
     tblPreferences->SetFieldSize(tblPreferencesUserName.FieldName(), UserNameSize);
 
     setupUi(this);
-    move(geometry().topLeft());
+    move(FormPosition);
+    // Labels fit themselves to their captions, whatever font stands in for the
+    // designed one.
+    Label1->adjustSize();
+    Label2->adjustSize();
     DBGrid1->SetTable(tblPreferences);
     connect(DBGrid1, &DbGrid::ErrorRaised, this, &TForm1::ShowException);
 }
