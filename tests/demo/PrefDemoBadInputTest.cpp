@@ -3,8 +3,10 @@
 #include "PrefDemoFixture.h"
 #include "Table.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -147,4 +149,42 @@ TEST_F(PrefDemoBadInput, AHandlersErrorIsShownInAMessageBox)
     form->show(); // no prefs.db here
     EXPECT_TRUE(shown.contains("prefs.db")) << shown.toStdString();
     EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(PrefDemoBadInput, ARefusedPostShowsTheTablesErrorAndKeepsTheEdit)
+{
+    CreateDatabase({"Anna"});
+    SetPreferences("Anna", QByteArray("kept"));
+    Execute({"CREATE TRIGGER refuse BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'refused "
+             "by the file'); END"});
+    ShowWindow();
+    form->UpDown1->SetPosition(8);
+    ClickSave();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("refused by the file")) << messages[0].toStdString();
+    EXPECT_EQ(form->tblPreferences->state(), Table::State::Edit);
+    EXPECT_EQ(StoredPreferences("Anna").toByteArray(), "kept");
+
+    form->close(); // drops the edit
+    EXPECT_EQ(StoredPreferences("Anna").toByteArray(), "kept");
+}
+
+TEST_F(PrefDemoBadInput, AMoveWhosePostIsRefusedStaysOnTheRecord)
+{
+    CreateDatabase({"Anna", "Bernd"});
+    Execute({"CREATE TRIGGER refuse BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'refused "
+             "by the file'); END"});
+    ShowWindow();
+    TypeInGrid("Annette");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits on a queued call
+    const QRect bernd = form->DBGrid1->visualRect(form->DBGrid1->model()->index(1, 1));
+    QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, bernd.center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("refused by the file")) << messages[0].toStdString();
+    EXPECT_EQ(form->tblPreferences->CurrentRow(), 0);
+    EXPECT_EQ(form->DBGrid1->currentIndex().row(), 0);
+    EXPECT_EQ(form->tblPreferences->state(), Table::State::Edit);
+    EXPECT_EQ(StoredUsers()[0].name, "Anna");
 }

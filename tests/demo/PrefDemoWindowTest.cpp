@@ -253,7 +253,8 @@ TEST_F(PrefDemoWindow, UsersAreAppendedAndDeletedInTheGrid)
     EXPECT_EQ(form->tblPreferences->state(), Table::State::Insert);
     TypeInGrid("Dora");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    SelectUser("Anna"); // leaving the record posts it
+    QCoreApplication::processEvents(); // the editor commits on a queued call
+    SelectUser("Anna");                // leaving the record posts it
     EXPECT_EQ(StoredUsers().size(), 4);
     EXPECT_EQ(StoredUsers()[3].name, "Dora");
 
