@@ -71,7 +71,8 @@ void RegistryHive::ReadFile(RegTree &Tree, HiveFile::Stamp &Stamp) const
     if (!HiveFile::Read(FFileName, bytes, Stamp, error))
         Raise(error);
     Tree = RegTree();
-    if (!Stamp.Exists)
+    // A missing or empty file holds nothing; replacing it loses nothing.
+    if (bytes.isEmpty())
         return;
     RegFileReader reader;
     if (!reader.Read(bytes)) {
