@@ -61,6 +61,8 @@ qint32 THxSetting::GetEncryptedSize()
 
 void THxSetting::EncryptData(quint8 *Buffer)
 {
+    if (!Buffer)
+        return;
     QByteArray plain;
     QBuffer stream(&plain);
     stream.open(QIODevice::WriteOnly);
