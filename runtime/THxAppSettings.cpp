@@ -47,10 +47,10 @@ THxAppSettings::THxAppSettings(QWidget *parent) : THxSettings(parent), FForm(For
 THxAppSettings::~THxAppSettings()
 {
     // The links go first: the forms forget this component, which is on its way.
-    const QList<QPointer<THxFormSettings>> links = std::exchange(FFormCtrls, {});
-    for (const QPointer<THxFormSettings> &ctrl : links)
-        if (ctrl && ctrl->FAppSettingsCtrl == this)
+    for (THxFormSettings *ctrl : FormCtrls())
+        if (ctrl->FAppSettingsCtrl == this)
             ctrl->FAppSettingsCtrl = nullptr;
+    FFormCtrls.clear();
     if (!IsDesigning()) {
         try {
             if (FSaveLocation == hxalRegistry)
@@ -212,7 +212,7 @@ void THxAppSettings::RegisterFormCtrl(THxFormSettings *Ctrl)
 {
     if (!Ctrl || FormCtrls().contains(Ctrl))
         return;
-    FFormCtrls.append(Ctrl);
+    FFormCtrls.append(TFormLink{Ctrl, Ctrl});
     connect(Ctrl, &QObject::destroyed, this, &THxAppSettings::FormCtrlDestroyed,
             Qt::UniqueConnection);
     Ctrl->UpdateFromAppSettings();
@@ -222,7 +222,8 @@ void THxAppSettings::UnRegisterFormCtrl(THxFormSettings *Ctrl)
 {
     if (!Ctrl)
         return;
-    FFormCtrls.removeIf([Ctrl](const QPointer<THxFormSettings> &p) { return p == Ctrl; });
+    const QObject *address = Ctrl;
+    FFormCtrls.removeIf([address](const TFormLink &Link) { return Link.Address == address; });
     disconnect(Ctrl, &QObject::destroyed, this, &THxAppSettings::FormCtrlDestroyed);
 }
 
@@ -230,17 +231,16 @@ void THxAppSettings::FormCtrlDestroyed(QObject *Gone)
 {
     // destroyed() comes while the widget is being torn down, before the guard
     // pointers clear: compare addresses only.
-    FFormCtrls.removeIf([Gone](const QPointer<THxFormSettings> &p) {
-        return p.isNull() || static_cast<QObject *>(p.data()) == Gone;
-    });
+    FFormCtrls.removeIf(
+        [Gone](const TFormLink &Link) { return Link.Address == Gone || Link.Ctrl.isNull(); });
 }
 
 QList<THxFormSettings *> THxAppSettings::FormCtrls() const
 {
     QList<THxFormSettings *> alive;
-    for (const QPointer<THxFormSettings> &ctrl : FFormCtrls)
-        if (ctrl)
-            alive.append(ctrl);
+    for (const TFormLink &link : FFormCtrls)
+        if (link.Ctrl)
+            alive.append(link.Ctrl);
     return alive;
 }
 

@@ -87,8 +87,16 @@ private:
     [[noreturn]] void RefuseRunTimeChange(const char *PropertyName) const;
     template <typename Setter> void PassOnWhileDesigning(Setter &&Apply);
 
+    // A linked form component; its address is kept apart, to be compared while
+    // the component is being destroyed, when it may no longer be looked at.
+    struct TFormLink
+    {
+        QPointer<THxFormSettings> Ctrl;
+        const QObject *Address;
+    };
+
     THxAppSaveLocType FSaveLocation = hxalRegistry;
-    QList<QPointer<THxFormSettings>> FFormCtrls;
+    QList<TFormLink> FFormCtrls;
     // The form this component sits on, whose first Polish ends the loading.
     QPointer<QWidget> FForm;
 };
