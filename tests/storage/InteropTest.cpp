@@ -16,7 +16,8 @@ namespace {
 
 QString SourceDir()
 {
-    return qEnvironmentVariable("HX_TEST_SOURCE_DIR");
+    const QString FromEnvironment = qEnvironmentVariable("HX_TEST_SOURCE_DIR");
+    return FromEnvironment.isEmpty() ? QStringLiteral(HX_STORAGE_TEST_SOURCE_DIR) : FromEnvironment;
 }
 
 struct ToolRun
