@@ -6,8 +6,10 @@
 
 #include <array>
 #include <memory>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLockFile>
+#include <QThread>
 
 namespace hx {
 
@@ -16,6 +18,22 @@ namespace {
 // Long enough for any writer to finish, short enough that a wedged one is
 // reported rather than waited for forever.
 constexpr int LockTimeoutMs = 30000;
+
+// QLockFile's own waiting sleeps 100 ms and more between tries; saves take
+// far less, so under contention poll in short steps instead.
+bool TakeLock(QLockFile &Lock)
+{
+    // Only a dead holder makes a lock stale, never its age.
+    Lock.setStaleLockTime(0);
+    QDeadlineTimer deadline(LockTimeoutMs);
+    for (int pause = 1;; pause = qMin(pause * 2, 20)) {
+        if (Lock.tryLock(0))
+            return true;
+        if (Lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::msleep(pause);
+    }
+}
 
 std::array<std::unique_ptr<RegistryHive>, 2> &Hives()
 {
@@ -137,9 +155,7 @@ void RegistryHive::Flush(quint64 Owner)
     if (!HiveFile::EnsureFolder(QFileInfo(FFileName).absolutePath(), error))
         Raise(error);
     QLockFile lock(FFileName + QStringLiteral(".lock"));
-    // Only a dead holder makes a lock stale, never its age.
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(LockTimeoutMs))
+    if (!TakeLock(lock))
         Raise(lock.error() == QLockFile::LockFailedError
                   ? QStringLiteral("it stays locked by another process")
                   : QStringLiteral("its lock file cannot be created"));
