@@ -299,8 +299,7 @@ using SampleDatabaseScript = PrefDemoFixture;
 
 TEST_F(SampleDatabaseScript, MakesAPrefsDbThatTheWindowOpensAndNeverOverwritesIt)
 {
-    const QString script =
-        qEnvironmentVariable("HX_TEST_SOURCE_DIR") + "/scripts/make-sample-db.sh";
+    const QString script = QStringLiteral(PREFDEMO_SCRIPTS_DIR "/make-sample-db.sh");
     for (int run = 0; run < 2; ++run) {
         QProcess process;
         process.start("bash", {script, m_dir.path()});
