@@ -1,11 +1,13 @@
 #include "HxSettingExceptions.h"
 #include "MruAppTestSupport.h"
 #include "registry/Registry.h"
+#include "storage/Storage.h"
 #include "THxSetting.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QPointer>
+#include <QTemporaryDir>
 
 using namespace HxSetting;
 using namespace MruAppTest;
@@ -335,6 +337,21 @@ TEST(AppSettings, ARelatedFormSettingIsNeverStoredWithItsForm)
     EXPECT_EQ(names, QStringList{"MRUList"});
     registry.GetKeyNames(names);
     EXPECT_TRUE(names.isEmpty());
+
+    QTemporaryDir dir;
+    hx::IStoragePtr storage;
+    ASSERT_TRUE(hx::SUCCEEDED(hx::StgCreateDocfile(
+        dir.filePath("related.stg"),
+        hx::STGM_CREATE | hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE, storage)));
+    a.fstMain->SaveToStorage(storage);
+    // Only "MRUList" in THxSettings: no storage for the Edit1 of the bound path.
+    hx::IStoragePtr settings;
+    ASSERT_TRUE(hx::SUCCEEDED(storage->OpenStorage(
+        "THxSettings", hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE, settings)));
+    QList<hx::STATSTG> elements;
+    ASSERT_TRUE(hx::SUCCEEDED(settings->EnumElements(elements)));
+    ASSERT_EQ(elements.size(), 1);
+    EXPECT_EQ(elements.at(0).pwcsName, QString("MRUList"));
 }
 
 TEST(AppSettings, AFormLinksByNameAcrossFormsWhicheverLoadsFirst)
