@@ -72,9 +72,31 @@ bool RegFileReader::Fail(const QString &Message)
     return false;
 }
 
+// Text that is not UTF-8 throughout: REGEDIT4 files are in the machine's
+// single-byte code page, and reged writes key names in Latin-1 next to
+// values in UTF-8. Each line is taken as UTF-8 when it is, as Latin-1 (which
+// keeps every byte) otherwise.
+bool RegFileReader::DecodeLineByLine(const QByteArray &Bytes, QString &Text)
+{
+    Text.clear();
+    Text.reserve(Bytes.size());
+    const QList<QByteArray> lines = Bytes.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            Text += u'\n';
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString line = utf8.decode(lines.at(i));
+        Text += utf8.hasError() ? QString::fromLatin1(lines.at(i)) : line;
+    }
+    return true;
+}
+
 bool RegFileReader::Decode(const QByteArray &Bytes, QString &Text)
 {
     auto decodeWith = [&](QStringConverter::Encoding Encoding, qsizetype Skip) {
+        // The decoder drops a trailing odd byte of UTF-16 silently.
+        if (Encoding != QStringConverter::Utf8 && (Bytes.size() - Skip) % 2 != 0)
+            return false;
         QStringDecoder decoder(Encoding, QStringConverter::Flag::Stateless);
         Text = decoder.decode(QByteArrayView(Bytes).sliced(Skip));
         return !decoder.hasError();
@@ -89,12 +111,8 @@ bool RegFileReader::Decode(const QByteArray &Bytes, QString &Text)
         ok = decodeWith(QStringConverter::Utf8, 3);
     else if (Bytes.size() >= 2 && at(0) != 0 && at(1) == 0)
         ok = decodeWith(QStringConverter::Utf16LE, 0);
-    else if (!(ok = decodeWith(QStringConverter::Utf8, 0)) && Bytes.startsWith("REGEDIT4")) {
-        // The old format is in the machine's ANSI code page; Latin-1 keeps
-        // every byte.
-        Text = QString::fromLatin1(Bytes);
-        ok = true;
-    }
+    else if (!(ok = decodeWith(QStringConverter::Utf8, 0)))
+        ok = DecodeLineByLine(Bytes, Text);
     if (!ok)
         return Fail(QStringLiteral("the text is not valid UTF-8 or UTF-16"));
     return true;

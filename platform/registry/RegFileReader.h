@@ -15,9 +15,9 @@ struct RegFileEntry
 };
 
 // Reads registry export text as real tools write it: UTF-8 or UTF-16 (with
-// or without a byte order mark), LF or CRLF, the "REGEDIT4" and the
-// "Windows Registry Editor Version 5.00" header, "@" default values, strings,
-// dword:, hex: and hex(N): data with "\" continuation lines, ";" comments,
+// or without a byte order mark), lines in a single-byte code page, LF or CRLF, the "REGEDIT4" and
+// the "Windows Registry Editor Version 5.00" header, "@" default values, strings, dword:, hex: and
+// hex(N): data with "\" continuation lines, ";" comments,
 // [-key] and "name"=- deletions. A key section yields a CreateKey entry, so
 // keys without values are kept too.
 class RegFileReader
@@ -32,6 +32,7 @@ public:
 
 private:
     bool Decode(const QByteArray &Bytes, QString &Text);
+    static bool DecodeLineByLine(const QByteArray &Bytes, QString &Text);
     bool ReadHeader(QStringView Line);
     bool ReadSection(QStringView Line);
     bool ReadValue(const QList<QStringView> &Lines, qsizetype &Index);

@@ -72,6 +72,17 @@ TEST(RegFileReader, ReadsRegedit4WithSingleByteStrings)
     EXPECT_EQ(tree.FindValue("Soft", "E")->Data.size(), 8);
 }
 
+// reged writes key names as hivex stores them, in Latin-1, and values in UTF-8.
+TEST(RegFileReader, ReadsLinesThatAreNotUtf8AsLatin1)
+{
+    const RegTree tree = TreeOf("Windows Registry Editor Version 5.00\r\n\r\n"
+                                "[HKEY_CURRENT_USER\\Ledger \xe9]\r\n"
+                                "\"q\"=\"\xc3\xa9\xe4\xb8\xad\"\r\n");
+    const RegValue *value = tree.FindValue(QStringLiteral("Ledger \u00e9"), "q");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(RegValueData::ToString(value->Data), QStringLiteral("\u00e9\u4e2d"));
+}
+
 TEST(RegFileReader, TakesCommentsSpacingAnyHexTypeAndOddNames)
 {
     const RegTree tree = TreeOf("\xEF\xBB\xBFWindows Registry Editor Version 5.00\n"
@@ -132,7 +143,7 @@ TEST(RegFileReader, ReportsBadTextWithItsLine)
         {"REGEDIT4\n[HKCU\\a]\n\"a\"=\"x\" junk\n", 3, "after the string"},
         {"REGEDIT4\n[HKCU\\a]\n\"a\"=str:x\n", 3, "unknown value"},
         {"REGEDIT4\n[HKCU\\a]\nstray\n", 3, "unexpected"},
-        {"Windows Registry Editor Version 5.00\n[HKCU\\\xff\xfe]\n", 0, "UTF-8"},
+        {"\xff\xfeW", 0, "UTF-16"},
     };
     for (const auto &c : cases) {
         RegFileReader reader;
