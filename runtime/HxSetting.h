@@ -5,6 +5,7 @@
 #include "HxSettingGlobal.h"
 #include "HxSettingMessages.h"
 #include "HxSettingTypes.h"
+#include "MRUList.h"
 #include "StreamPrimitives.h"
 #include "THxAppSettings.h"
 #include "THxFormSettings.h"
