@@ -6,6 +6,7 @@
 
 #include "HxSettingMessages.h"
 #include "registry/Registry.h"
+#include "rtti/PropertyAccess.h"
 #include "StreamPrimitives.h"
 #include "THxFormSettings.h"
 #include "THxNameTable.h"
@@ -64,6 +65,7 @@ hx::RootKey RootOf(THxRootKeyType Root)
 
 void THxFormSettings::SaveToRegistry()
 {
+    hx::ComponentIndexScope components(FForm);
     hx::TRegistry registry(RootOf(FRegistryRootKey));
     const QString keyPath = GetSettingsKeyPath(FForm ? FForm->objectName() : QString());
     for (THxSetting *setting : std::as_const(FSettings))
@@ -76,6 +78,7 @@ void THxFormSettings::SaveToRegistry()
 
 void THxFormSettings::RestoreFromRegistry()
 {
+    hx::ComponentIndexScope components(FForm);
     hx::TRegistry registry(RootOf(FRegistryRootKey));
     const QString keyPath = GetSettingsKeyPath(FForm ? FForm->objectName() : QString());
     for (THxSetting *setting : std::as_const(FSettings))
@@ -98,6 +101,7 @@ void THxFormSettings::SaveToStream(QIODevice *Stream, const QString &MRUPath)
     StreamWriteInteger(Stream, 0);
 
     THxNameTable names;
+    hx::ComponentIndexScope components(FForm);
     for (THxSetting *setting : std::as_const(FSettings))
         if (InSettingsStream(setting))
             setting->SaveToStream(Stream, names);
@@ -155,6 +159,7 @@ void THxFormSettings::RestoreFromStream(QIODevice *Stream)
 
 void THxFormSettings::RestoreSettingsFromStream(QIODevice *Stream, const THxNameTable &Names)
 {
+    hx::ComponentIndexScope components(FForm);
     for (THxSetting *setting : std::as_const(FSettings))
         if (InSettingsStream(setting))
             setting->RestoreFromStream(Stream, Names);
@@ -169,6 +174,7 @@ void THxFormSettings::RestoreSettingsFromStream(QIODevice *Stream, const THxName
 void THxFormSettings::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage,
                                     const QString &MRUPath)
 {
+    hx::ComponentIndexScope components(FForm);
     for (THxSetting *setting : std::as_const(FSettings))
         setting->SaveToStorage(Storage);
     {
@@ -183,6 +189,7 @@ void THxFormSettings::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage
 
 void THxFormSettings::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage)
 {
+    hx::ComponentIndexScope components(FForm);
     for (THxSetting *setting : std::as_const(FSettings))
         setting->RestoreFromStorage(Storage);
     FormStateScope formState(*this);
@@ -197,6 +204,7 @@ void THxFormSettings::SaveToUser()
 {
     if (!IsOnUserSaveAssigned())
         return;
+    hx::ComponentIndexScope components(FForm);
     for (THxSetting *setting : std::as_const(FSettings))
         Q_EMIT OnUserSave(this, setting);
     FormStateScope formState(*this);
@@ -209,6 +217,7 @@ void THxFormSettings::RestoreFromUser()
 {
     if (!IsOnUserRestoreAssigned())
         return;
+    hx::ComponentIndexScope components(FForm);
     for (THxSetting *setting : std::as_const(FSettings))
         Q_EMIT OnUserRestore(this, setting);
     FormStateScope formState(*this);

@@ -2,6 +2,7 @@
 
 #include "HxErrorReport.h"
 #include "HxSettingMessages.h"
+#include "rtti/PropertyAccess.h"
 #include "THxAppSettings.h"
 #include "THxSetting.h"
 
@@ -216,8 +217,11 @@ void THxFormSettings::Loaded()
         }
         return;
     }
-    for (THxSetting *setting : std::as_const(FSettings))
-        setting->GatherInitVal();
+    {
+        hx::ComponentIndexScope components(FForm);
+        for (THxSetting *setting : std::as_const(FSettings))
+            setting->GatherInitVal();
+    }
     if (FSaveLocation == hxslRegistry)
         RestoreFromRegistry();
     else if (FSaveLocation == hxslUser)

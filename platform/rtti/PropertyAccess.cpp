@@ -353,10 +353,53 @@ QList<SetMember> GetSetMembers(const PropInfo &Prop)
     return members;
 }
 
+namespace {
+
+ComponentIndexScope *CurrentIndexScope = nullptr;
+
+// The first object of each name, depth first in creation order.
+void IndexIn(const QObject *Parent, QHash<QString, QPointer<QObject>> &Index)
+{
+    for (QObject *child : Parent->children()) {
+        const QString childName = child->objectName();
+        if (!childName.isEmpty()) {
+            const QString key = childName.toCaseFolded();
+            if (!Index.contains(key))
+                Index.insert(key, child);
+        }
+        IndexIn(child, Index);
+    }
+}
+
+} // namespace
+
+ComponentIndexScope::ComponentIndexScope(const QObject *Owner)
+    : FOwner(Owner), FOuter(CurrentIndexScope)
+{
+    CurrentIndexScope = this;
+}
+
+ComponentIndexScope::~ComponentIndexScope()
+{
+    CurrentIndexScope = FOuter;
+}
+
 QObject *FindComponent(const QObject *Owner, const QString &Name)
 {
     if (!Owner || Name.isEmpty())
         return nullptr;
+    for (ComponentIndexScope *scope = CurrentIndexScope; scope; scope = scope->FOuter) {
+        if (scope->FOwner != Owner)
+            continue;
+        if (!scope->FBuilt) {
+            IndexIn(Owner, scope->FIndex);
+            scope->FBuilt = true;
+        }
+        QObject *found = scope->FIndex.value(Name.toCaseFolded());
+        if (found && found->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+            return found;
+        break;
+    }
     return FindIn(Owner, Name);
 }
 

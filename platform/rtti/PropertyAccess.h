@@ -1,8 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <QHash>
 #include <QList>
 #include <QMetaProperty>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -92,5 +94,25 @@ QList<SetMember> GetSetMembers(const PropInfo &Prop);
 // The first of Owner's named descendants, depth first in creation order, whose
 // objectName matches Name without regard to case.
 QObject *FindComponent(const QObject *Owner, const QString &Name);
+
+// While one lives, FindComponent answers lookups under Owner from an index of
+// Owner's descendants built at the first lookup, so that saving or restoring
+// many settings is not quadratic. A hit is checked (alive, same name); a miss
+// or a stale entry falls back to the walk.
+class ComponentIndexScope
+{
+public:
+    explicit ComponentIndexScope(const QObject *Owner);
+    ~ComponentIndexScope();
+    ComponentIndexScope(const ComponentIndexScope &) = delete;
+    ComponentIndexScope &operator=(const ComponentIndexScope &) = delete;
+
+private:
+    friend QObject *FindComponent(const QObject *Owner, const QString &Name);
+    const QObject *FOwner;
+    bool FBuilt = false;
+    QHash<QString, QPointer<QObject>> FIndex;
+    ComponentIndexScope *FOuter;
+};
 
 } // namespace hx
