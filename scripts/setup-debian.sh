@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools designer-qt6 libqt6opengl6-dev
   libqt6sql6-sqlite libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth sqlite3
+  xvfb xauth openbox sqlite3
   python3 python3-olefile libgsf-bin libwin-hivex-perl libhivex-bin chntpw
   nodejs npm
 )
