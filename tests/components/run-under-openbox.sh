@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs a test program on a private X server (Xvfb) with the openbox window
+# manager, so that its windows get real frames and real maximizing.
+# Exit code 77 (skipped) when Xvfb or openbox is not installed.
+set -u
+program=$1
+shift
+if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
+  echo "Xvfb or openbox is not installed"
+  exit 77
+fi
+
+work=$(mktemp -d)
+xvfb="" wm=""
+cleanup() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+if ! [ -s "$work/display" ]; then
+  cat "$work/xvfb.log"
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+
+HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm=$!
+# openbox announces itself on the root window once it manages windows; there
+# is no portable way to ask without extra tools, so give it a moment.
+sleep 1
+
+QT_QPA_PLATFORM=xcb "$program" "$@"
