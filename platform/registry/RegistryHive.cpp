@@ -145,10 +145,17 @@ bool RegistryHive::HasChanges(quint64 Owner) const
 
 void RegistryHive::Flush(quint64 Owner)
 {
-    const auto isFlushed = [Owner](const Pending &p) {
-        return p.Owner == Owner || p.Owner == NoOwner;
-    };
-    if (std::none_of(FPending.cbegin(), FPending.cend(), isFlushed))
+    // Owner's changes go out together with every change this process made
+    // before them, so that the file always holds the changes in the order
+    // they were made: a later write of another object must not be undone by
+    // an earlier one that it flushes after. Changes of objects whose own flush
+    // failed go along as well.
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < FPending.size(); ++i) {
+        if (FPending.at(i).Owner == Owner || FPending.at(i).Owner == NoOwner)
+            count = i + 1;
+    }
+    if (count == 0)
         return;
 
     QString error;
@@ -166,10 +173,8 @@ void RegistryHive::Flush(quint64 Owner)
     if (!FLoaded || HiveFile::StampOf(FFileName) != FBaseStamp)
         ReadFile(onDisk, stamp);
     RegTree base = onDisk;
-    for (const Pending &pending : std::as_const(FPending)) {
-        if (isFlushed(pending))
-            pending.Change.ApplyTo(base);
-    }
+    for (qsizetype i = 0; i < count; ++i)
+        FPending.at(i).Change.ApplyTo(base);
     if (!(base == onDisk)) {
         if (!HiveFile::WriteAtomically(FFileName, RegFileWriter::Write(base, FRoot), stamp, error))
             Raise(error);
@@ -177,7 +182,7 @@ void RegistryHive::Flush(quint64 Owner)
     FBase = base;
     FBaseStamp = stamp;
     FLoaded = true;
-    FPending.removeIf(isFlushed);
+    FPending.remove(0, count);
     RebuildView();
 }
 

@@ -13,7 +13,8 @@ namespace hx {
 // with the changes of every live TRegistry on top. Each change is kept with
 // the object that made it until that object flushes; a flush takes the
 // file's lock, reads the file again if someone else wrote it, applies only
-// that object's changes and replaces the file in one atomic rewrite.
+// that object's changes (and the earlier ones of this process they follow)
+// and replaces the file in one atomic rewrite.
 class RegistryHive
 {
 public:
@@ -42,9 +43,9 @@ public:
     // Applies Change to the view and keeps it for Owner's next flush.
     void Apply(quint64 Owner, const RegChange &Change);
     bool HasChanges(quint64 Owner) const;
-    // Writes Owner's changes (and those of objects whose flush failed) to the
-    // file. Raises when the file is damaged, locked for too long or cannot be
-    // written; the file stays as it was and the changes stay pending.
+    // Writes Owner's changes to the file, with every change made before them
+    // and those of objects whose flush failed. Raises when the file is damaged, locked for too long
+    // or cannot be written; the file stays as it was and the changes stay pending.
     void Flush(quint64 Owner);
     // Hands Owner's pending changes on to the next flush of any object.
     void Orphan(quint64 Owner);

@@ -3,6 +3,7 @@
 #include "registry/RegistryValueData.h"
 #include "RegistryFixture.h"
 
+#include <memory>
 #include <QFile>
 #include <QFileInfo>
 
@@ -190,6 +191,33 @@ TEST_F(RegistryTest, ChangesAreSharedAtOnceAndSavedOnceOnRelease)
     again.WriteInteger("42", 42); // the same data
     again.Flush();
     EXPECT_EQ(ReadHive(), before);
+}
+
+// Objects of one process saving in another order than they wrote: every
+// reader and the file keep the order of the writes.
+TEST_F(RegistryTest, InterleavedObjectsKeepTheOrderOfTheirWrites)
+{
+    auto first = std::make_unique<TRegistry>();
+    ASSERT_TRUE(first->OpenKey("K", true));
+    first->WriteInteger("v", 1);
+    first->CloseKey();
+    first->DeleteKey("Gone");
+    {
+        TRegistry second;
+        ASSERT_TRUE(second.OpenKey("K", true));
+        second.WriteInteger("v", 2);
+        ASSERT_TRUE(second.OpenKey("\\Gone", true));
+        second.WriteInteger("back", 3);
+    }
+    TRegistry reader;
+    ASSERT_TRUE(reader.OpenKey("K", false));
+    EXPECT_EQ(reader.ReadInteger("v"), 2);
+    first.reset();
+    TRegistry::ReloadHives();
+    TRegistry fresh;
+    ASSERT_TRUE(fresh.OpenKey("K", false));
+    EXPECT_EQ(fresh.ReadInteger("v"), 2);
+    EXPECT_TRUE(fresh.KeyExists("\\Gone"));
 }
 
 TEST_F(RegistryTest, RootsAreSeparateHives)
