@@ -40,7 +40,26 @@ CompoundDocument::CompoundDocument(const QString &FileName, quint32 Mode, Elemen
 
 CompoundDocument::~CompoundDocument()
 {
-    Commit();
+    if (m_root)
+        Commit();
+}
+
+HRESULT CompoundDocument::Lock()
+{
+    const quint32 Share = m_mode & 0x70;
+    if (!IsWritable() && Share != STGM_SHARE_EXCLUSIVE && Share != STGM_SHARE_DENY_WRITE)
+        return S_OK;
+    auto File = std::make_unique<QLockFile>(m_fileName + QStringLiteral(".lock"));
+    File->setStaleLockTime(0); // only a lock whose holder has died is taken over
+    if (!File->tryLock(0)) {
+        // A reader in a folder it may not write to shares the file as it can.
+        if (File->error() == QLockFile::PermissionError && !IsWritable())
+            return S_OK;
+        return File->error() == QLockFile::LockFailedError ? STG_E_SHAREVIOLATION
+                                                           : STG_E_ACCESSDENIED;
+    }
+    m_lock = std::move(File);
+    return S_OK;
 }
 
 HRESULT CompoundDocument::Load(const QString &FileName, quint32 Mode,
@@ -52,16 +71,37 @@ HRESULT CompoundDocument::Load(const QString &FileName, quint32 Mode,
         return Info.absoluteDir().exists() ? STG_E_FILENOTFOUND : STG_E_PATHNOTFOUND;
     if (Info.isDir() || (AllowsWriting(Mode) && !Info.isWritable()))
         return STG_E_ACCESSDENIED;
+    auto Opened = std::make_shared<CompoundDocument>(FileName, Mode, nullptr);
+    if (HRESULT Result = Opened->Lock(); FAILED(Result))
+        return Result;
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
         return STG_E_ACCESSDENIED;
     const QByteArray Bytes = File.readAll();
     if (File.error() != QFileDevice::NoError)
         return STG_E_READFAULT;
-    Element::Ptr Root;
-    if (HRESULT Result = CompoundFileReader(Bytes).Read(Root); FAILED(Result))
+    if (HRESULT Result = CompoundFileReader(Bytes).Read(Opened->m_root); FAILED(Result))
         return Result;
-    Document = std::make_shared<CompoundDocument>(FileName, Mode, std::move(Root));
+    Document = std::move(Opened);
+    return S_OK;
+}
+
+HRESULT CompoundDocument::Create(const QString &FileName, quint32 Mode,
+                                 std::shared_ptr<CompoundDocument> &Document)
+{
+    Document.reset();
+    QFileInfo Info(FileName);
+    if (Info.isDir() || (Info.exists() && !Info.isWritable()))
+        return STG_E_ACCESSDENIED;
+    if (!Info.absoluteDir().exists())
+        return STG_E_PATHNOTFOUND;
+    auto Created =
+        std::make_shared<CompoundDocument>(FileName, Mode, Element::NewStorage(QString()));
+    if (HRESULT Result = Created->Lock(); FAILED(Result))
+        return Result;
+    if (HRESULT Result = Created->Save(); FAILED(Result))
+        return Result;
+    Document = std::move(Created);
     return S_OK;
 }
 

@@ -3,6 +3,8 @@
 #include "storage/Element.h"
 #include "storage/Storage.h"
 
+#include <memory>
+#include <QLockFile>
 #include <QString>
 
 namespace hx::cfb {
@@ -15,8 +17,11 @@ public:
     CompoundDocument(const QString &FileName, quint32 Mode, Element::Ptr Root);
     ~CompoundDocument();
 
+    // Reads an existing file, or starts an empty one and writes it at once.
     static HRESULT Load(const QString &FileName, quint32 Mode,
                         std::shared_ptr<CompoundDocument> &Document);
+    static HRESULT Create(const QString &FileName, quint32 Mode,
+                          std::shared_ptr<CompoundDocument> &Document);
 
     const Element::Ptr &Root() const { return m_root; }
     bool IsWritable() const;
@@ -27,10 +32,15 @@ public:
     HRESULT Save();
 
 private:
+    HRESULT Lock();
+
     QString m_fileName;
     quint32 m_mode;
     Element::Ptr m_root;
     bool m_dirty = false;
+    // Held while the file is open for writing or shared exclusively, as the open
+    // modes ask: a second such opener, in this process or another, is refused.
+    std::unique_ptr<QLockFile> m_lock;
 };
 
 // The access part of a mode allows writing.

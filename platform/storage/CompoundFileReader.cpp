@@ -185,9 +185,13 @@ HRESULT CompoundFileReader::ReadMiniStream()
         return STG_E_DOCFILECORRUPT;
     m_miniStream = ReadSectors(Chain, Size);
 
+    // With no mini FAT sectors the mini stream holds nothing reachable; its streams
+    // then fail one by one.
     const quint32 MiniFatSectors = GetU32(H + HdrMiniFatSectors);
+    Chain.clear();
     if (MiniFatSectors > m_sectorCount ||
-        !WalkChain(GetU32(H + HdrFirstMiniFatSector), MiniFatSectors, m_fat, m_claimed, Chain))
+        (MiniFatSectors > 0 &&
+         !WalkChain(GetU32(H + HdrFirstMiniFatSector), MiniFatSectors, m_fat, m_claimed, Chain)))
         return STG_E_DOCFILECORRUPT;
     const QByteArray Table = ReadSectors(Chain, quint64(Chain.size()) * m_sectorSize);
     m_miniFat.resize(Table.size() / 4);

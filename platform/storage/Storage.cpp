@@ -35,12 +35,9 @@ HRESULT StgCreateDocfile(const QString &FileName, quint32 Mode, IStoragePtr &Sto
         return STG_E_INVALIDNAME;
     if (QFileInfo::exists(FileName) && !(Mode & STGM_CREATE))
         return STG_E_FILEALREADYEXISTS;
-    if (QFileInfo(FileName).isDir())
-        return STG_E_ACCESSDENIED;
-    auto Document = std::make_shared<cfb::CompoundDocument>(FileName, Mode,
-                                                            cfb::Element::NewStorage(QString()));
+    std::shared_ptr<cfb::CompoundDocument> Document;
     // The new file exists at once, empty, as the platform's call leaves it.
-    if (HRESULT Result = Document->Save(); FAILED(Result))
+    if (HRESULT Result = cfb::CompoundDocument::Create(FileName, Mode, Document); FAILED(Result))
         return Result;
     Storage = std::make_shared<cfb::CompoundStorage>(Document, Document->Root(), Mode, true);
     return S_OK;

@@ -279,13 +279,30 @@ TEST_F(CompoundFileTest, ChangesReachTheFileOnCommitOrRelease)
     EXPECT_EQ(Root->Commit(hx::STGC_DEFAULT), hx::S_OK);
     {
         hx::IStoragePtr Reader;
-        ASSERT_EQ(hx::StgOpenStorage(FilePath(), Read, Reader), hx::S_OK);
+        ASSERT_EQ(hx::StgOpenStorage(FilePath(), hx::STGM_READ | hx::STGM_SHARE_DENY_NONE, Reader),
+                  hx::S_OK);
         EXPECT_EQ(GetStream(Reader, QStringLiteral("S")), QByteArray("one"));
     }
     PutStream(Root, QStringLiteral("S"), "two");
     Root.reset();
     EXPECT_EQ(GetStream(OpenFile(Read), QStringLiteral("S")), QByteArray("two"));
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList({"test.stg"}));
+}
+
+// Opening for writing or exclusively takes the file for as long as it is open, so two
+// writers cannot overwrite each other's changes; readers that share it still read.
+TEST_F(CompoundFileTest, SecondWriterIsRefusedWhileTheFileIsOpen)
+{
+    hx::IStoragePtr Root = CreateFile();
+    hx::IStoragePtr Other;
+    EXPECT_EQ(hx::StgOpenStorage(FilePath(), Open, Other), hx::STG_E_SHAREVIOLATION);
+    EXPECT_EQ(hx::StgOpenStorage(FilePath(), Read, Other), hx::STG_E_SHAREVIOLATION);
+    EXPECT_EQ(hx::StgCreateDocfile(FilePath(), Create, Other), hx::STG_E_SHAREVIOLATION);
+    EXPECT_EQ(hx::StgOpenStorage(FilePath(), hx::STGM_READ | hx::STGM_SHARE_DENY_NONE, Other),
+              hx::S_OK);
+    Other.reset();
+    Root.reset();
+    EXPECT_EQ(hx::StgOpenStorage(FilePath(), Open, Other), hx::S_OK);
 }
 
 // A child handle outliving the root still gets its writes into the file.
