@@ -45,23 +45,27 @@ bool THxSettings::SplitDFMGroups(const QStringList &Values, int GroupSize, int B
 
 void THxSettings::setSettings(const QStringList &Values)
 {
-    // While the form loads, reading appends. Later (uic's retranslateUi runs
-    // again on a language change; an editor sets the list it has just built)
-    // an unchanged list is left alone and another one replaces the settings.
+    // While the form loads, reading appends.
     if (!LoadedDone()) {
         ReadDFMSettings(Values);
         return;
     }
+    // uic's retranslateUi sets the list again on a language change.
     if (Values == WriteDFMSettings())
         return;
+    if (!IsDesigning()) {
+        // A list that differs now can only be a translated one: property paths
+        // must not be translated (mark the property notr="true").
+        ReportError(this, QStringLiteral("Settings list of \"%1\" changed after the form has "
+                                         "loaded; the change is ignored")
+                              .arg(objectName()));
+        return;
+    }
+    // The component editors set the list they have just built.
     ClearSettings();
     ReadDFMSettings(Values);
-    for (THxSetting *setting : std::as_const(FSettings)) {
-        if (IsDesigning())
-            setting->GrabComponent();
-        else
-            setting->GatherInitVal();
-    }
+    for (THxSetting *setting : std::as_const(FSettings))
+        setting->GrabComponent();
 }
 
 // The application component's pattern: Name and Encrypted, no owner.

@@ -213,9 +213,23 @@ TEST(DesignFileList, ReadingAppendsWhileLoadingAndIgnoresARepeatAfterwards)
     // uic's retranslateUi sets the list again on a language change.
     form.fstMain->setSettings(form.fstMain->GetDFMSettings());
     EXPECT_EQ(form.fstMain->Settings().size(), 2);
+    // A translated list (paths not marked notr) is refused, not applied.
+    ErrorLog errors;
+    form.fstMain->setSettings({"", "CaseACocher1.Checked", "", "False"});
+    EXPECT_EQ(form.fstMain->Settings().size(), 2);
+    EXPECT_EQ(errors.Messages.size(), 1);
+}
+
+TEST(DesignFileList, WhileDesigningANewListReplacesTheSettings)
+{
+    TestForm form;
+    form.fstMain->SetDesigning(true);
+    form.fstMain->setSettings({"", "CheckBox1.Checked", "", "False"});
+    form.fstMain->Loaded();
     form.fstMain->setSettings({"", "Edit1.Text", "", "False"});
     ASSERT_EQ(form.fstMain->Settings().size(), 1);
     EXPECT_EQ(form.fstMain->Settings().at(0)->GetBoundProperty(), QString("Edit1.Text"));
+    EXPECT_EQ(form.fstMain->Settings().at(0)->parent(), form.fstMain);
 }
 
 TEST(DesignFileList, AComponentRenamedInTheDesignerKeepsItsSettings)
