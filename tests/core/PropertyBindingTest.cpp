@@ -47,6 +47,7 @@ TEST_F(Binding, ReadsEachKind)
     f.checkBox->setChecked(true);
     f.upDown->setRatio(0.25);
     f.upDown->setStamp(QDateTime(QDate(2024, 2, 29), QTime(12, 0), Qt::LocalTime));
+    f.upDown->setClock(QTime(6, 0));
     f.upDown->setText(QStringLiteral("héllo"));
     f.upDown->setBytes(QByteArray("raw"));
     f.upDown->font()->setStyle(TestFont::FontStyles(TestFont::fsBold) | TestFont::fsItalic |
@@ -70,6 +71,7 @@ TEST_F(Binding, ReadsEachKind)
         {"CheckBox1.Checked", hxsvString, "True"},
         {"UpDown1.Ratio", hxsvFloat, "0.25"},
         {"UpDown1.Stamp", hxsvFloat, "45351.5"}, // a date-time reads as a float
+        {"UpDown1.Clock", hxsvFloat, "0.25"},
         {"UpDown1.Text", hxsvString, "héllo"},
         {"UpDown1.Bytes", hxsvString, "raw"},
         {"UpDown1.Font.Style", hxsvString, "fsBold,fsItalic,fsStrikeOut"},
@@ -153,6 +155,8 @@ TEST(BindingWrite, WritesEachKind)
          "2024-02-29T12:00:00"},
         {"UpDown1.Day", [](THxSetting &s) { s.SetAsInteger(36526); },
          [](TestForm &f) { return f.upDown->day().toString(Qt::ISODate); }, "2000-01-01"},
+        {"UpDown1.Clock", [](THxSetting &s) { s.SetAsString("0.75"); },
+         [](TestForm &f) { return f.upDown->clock().toString(Qt::ISODate); }, "18:00:00"},
         {"UpDown1.Text", [](THxSetting &s) { s.SetAsInteger(-4); },
          [](TestForm &f) { return f.upDown->text(); }, "-4"},
         {"UpDown1.Bytes", [](THxSetting &s) { s.SetAsString("ü"); },

@@ -49,6 +49,7 @@ class TestControl : public QObject
     Q_PROPERTY(double Ratio READ ratio WRITE setRatio)
     Q_PROPERTY(QDateTime Stamp READ stamp WRITE setStamp)
     Q_PROPERTY(QDate Day READ day WRITE setDay)
+    Q_PROPERTY(QTime Clock READ clock WRITE setClock)
     Q_PROPERTY(QString Text READ text WRITE setText)
     Q_PROPERTY(QByteArray Bytes READ bytes WRITE setBytes)
     Q_PROPERTY(TestFont *Font READ font)
@@ -87,6 +88,8 @@ public:
     void setStamp(const QDateTime &v) { m_stamp = v, ++writes; }
     QDate day() const { return m_day; }
     void setDay(QDate v) { m_day = v, ++writes; }
+    QTime clock() const { return m_clock; }
+    void setClock(QTime v) { m_clock = v, ++writes; }
     QString text() const { return m_text; }
     void setText(const QString &v) { m_text = v, ++writes; }
     QByteArray bytes() const { return m_bytes; }
@@ -115,6 +118,7 @@ private:
     double m_ratio = 0.5;
     QDateTime m_stamp;
     QDate m_day;
+    QTime m_clock;
     QString m_text;
     QByteArray m_bytes;
     TestFont *m_font = nullptr;
