@@ -2,16 +2,18 @@
 # Builds everything, makes the sample database in a working folder if there is
 # none, and starts the Database Sample program (prefdemo) there.
 #   scripts/run-demo.sh [working-folder]    (default: build/prefdemo-work)
+# HX_BUILD_DIR chooses another build folder than build/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-work=${1:-$here/build/prefdemo-work}
+build=${HX_BUILD_DIR:-$here/build}
+work=${1:-$build/prefdemo-work}
 
 bash "$here/scripts/setup-debian.sh"
-cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$here/build" --parallel
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" --parallel
 
 bash "$here/scripts/make-sample-db.sh" "$work"
-program="$here/build/demo/prefdemo/prefdemo"
+program="$build/demo/prefdemo/prefdemo"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   cat >&2 <<MSG

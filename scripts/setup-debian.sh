@@ -13,6 +13,8 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
+  # A Node.js from outside Debian brings its own npm, which Debian's npm conflicts with.
+  [ "$p" = npm ] && command -v npm >/dev/null && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if ((${#missing[@]})); then
