@@ -93,8 +93,11 @@ void THxFormSettings::RestoreFromRegistry()
 
 void THxFormSettings::SaveToStream(QIODevice *Stream, const QString &MRUPath)
 {
-    if (!Stream)
-        throw EHxFormSettingsException(QStringLiteral("SaveToStream needs a stream"));
+    // The header is filled in by seeking back: without an open, writable,
+    // seekable stream the container could only come out damaged.
+    if (!Stream || !Stream->isWritable() || Stream->isSequential())
+        throw EHxFormSettingsException(
+            QStringLiteral("Settings can only be saved into an open, writable, seekable stream"));
     StreamWriteString(Stream, Signature);
     const qint64 header = Stream->pos();
     StreamWriteInteger(Stream, 0);

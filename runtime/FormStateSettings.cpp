@@ -119,12 +119,17 @@ QSize THxFormSettings::NormalSize() const
 
 void THxFormSettings::GetFormSettings(const QList<THxSetting *> &List)
 {
-    const QPoint position = NormalFramePosition();
-    const QSize size = NormalSize();
-    const QWidget *frame = FrameOf(FForm);
-    const bool isMainForm = FForm == ApplicationMainForm();
+    // The form is there until its destroyed() has been handled; without it
+    // only the MRU list is captured.
+    const bool hasForm = !FForm.isNull();
+    const QPoint position = hasForm ? NormalFramePosition() : QPoint();
+    const QSize size = hasForm ? NormalSize() : QSize();
+    const QWidget *frame = hasForm ? FrameOf(FForm) : nullptr;
+    const bool isMainForm = hasForm && FForm == ApplicationMainForm();
     for (THxSetting *setting : List) {
         const QString name = setting->GetName();
+        if (!hasForm && name != u"MRUList")
+            continue;
         if (name == u"Left") {
             setting->SetAsInteger(position.x());
         } else if (name == u"Top") {
@@ -152,6 +157,8 @@ void THxFormSettings::GetFormSettings(const QList<THxSetting *> &List)
 
 void THxFormSettings::ApplyGeometry(int Left, int Top, int Width, int Height)
 {
+    if (!FForm)
+        return;
     QWidget *frame = FrameOf(FForm);
     const bool moves = Left != NotStored || Top != NotStored;
     const bool resizes = Width != NotStored || Height != NotStored;
@@ -214,7 +221,7 @@ void THxFormSettings::SetFormSettings(const QList<THxSetting *> &List)
         if (name == u"MainForm") {
             if (HasValue(setting))
                 FWasMainForm = setting->GetAsBoolean();
-        } else if (name == u"State") {
+        } else if (name == u"State" && FForm) {
             QWidget *frame = FrameOf(FForm);
             switch (StoredInteger(setting)) {
             case 1:

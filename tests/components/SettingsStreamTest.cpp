@@ -255,3 +255,17 @@ TEST(SettingsStream, ManySettingsRoundTrip)
     for (int i = 0; i < 2000; ++i)
         ASSERT_EQ(other.fstMain->Settings().at(i)->GetAsInteger(), (1999 - i) * 3);
 }
+
+TEST(SettingsStream, SavingNeedsAWritableSeekableStream)
+{
+    TestForm form(hxslStream, {});
+    form.fstMain->Loaded();
+    QByteArray bytes("unchanged");
+    QBuffer readOnly(&bytes);
+    readOnly.open(QIODevice::ReadOnly);
+    QBuffer closed;
+    for (QIODevice *stream : {static_cast<QIODevice *>(&readOnly),
+                              static_cast<QIODevice *>(&closed), static_cast<QIODevice *>(nullptr)})
+        EXPECT_THROW(form.fstMain->SaveToStream(stream), EHxFormSettingsException);
+    EXPECT_EQ(bytes, QByteArray("unchanged"));
+}
