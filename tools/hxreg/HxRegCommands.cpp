@@ -90,10 +90,16 @@ int Query(Context &Ctx, const QString &KeyText, const QStringList &Value)
         const KeyArg stored{key.Root, registry.CurrentPath()};
         Ctx.Out << '\n' << FullName(stored) << '\n';
         if (!Value.isEmpty()) {
-            if (!registry.ValueExists(Value.first()))
-                return ValueMissing(Ctx, key, Value.first());
-            PrintValue(Ctx, registry, Value.first());
-            return int(Success);
+            QStringList names;
+            registry.GetValueNames(names);
+            for (const QString &name : std::as_const(names)) {
+                // Shown as stored, not as typed.
+                if (name.compare(Value.first(), Qt::CaseInsensitive) == 0) {
+                    PrintValue(Ctx, registry, name);
+                    return int(Success);
+                }
+            }
+            return ValueMissing(Ctx, key, Value.first());
         }
         QStringList names;
         registry.GetValueNames(names);

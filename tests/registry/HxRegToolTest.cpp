@@ -1,0 +1,179 @@
+// The hxreg command-line tool, run as users run it.
+
+#include "RegistryFixture.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+struct Result
+{
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+
+Result HxReg(const QStringList &Arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(HX_HXREG), Arguments);
+    Result result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.Code = process.exitCode();
+    result.Out = QString::fromUtf8(process.readAllStandardOutput());
+    result.Err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+class HxRegToolTest : public RegistryFixture
+{
+protected:
+    void Add(const QStringList &Arguments)
+    {
+        const Result result = HxReg(QStringList{"add"} + Arguments);
+        ASSERT_EQ(result.Code, 0) << result.Err.toStdString();
+    }
+    QString WriteFile(const QString &Name, const QByteArray &Bytes)
+    {
+        const QString path = ConfigHome() + u'/' + Name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Bytes);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(HxRegToolTest, AddsQueriesAndDeletes)
+{
+    Add({"Software\\Acme", "Name", "REG_SZ", "Gr\u00fc\u00dfe \"x\""});
+    Add({"Software\\Acme", "Count", "REG_DWORD", "0x1F"});
+    Add({"Software\\Acme", "Minus", "REG_DWORD", "-1"});
+    Add({"Software\\Acme", "Blob", "REG_BINARY", "00ff10"});
+    Add({"Software\\Acme", "", "REG_EXPAND_SZ", "%HOME%"});
+    Add({"HKCU\\Software\\Acme\\Sub"});
+    Add({"--root", "HKLM", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion", "RegisteredOrganization",
+         "reg_sz", "Corvandel"});
+
+    Result query = HxReg({"query", "software\\ACME"});
+    EXPECT_EQ(query.Code, 0);
+    EXPECT_EQ(query.Out, "\nHKEY_CURRENT_USER\\Software\\Acme\n"
+                         "    (Default)    REG_EXPAND_SZ    %HOME%\n"
+                         "    Blob    REG_BINARY    00FF10\n"
+                         "    Count    REG_DWORD    0x1f\n"
+                         "    Minus    REG_DWORD    0xffffffff\n"
+                         "    Name    REG_SZ    Gr\u00fc\u00dfe \"x\"\n"
+                         "\nHKEY_CURRENT_USER\\Software\\Acme\\Sub\n");
+    query = HxReg({"query", "--root=HKLM", "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                   "registeredorganization"});
+    EXPECT_EQ(query.Out, "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\n"
+                         "    RegisteredOrganization    REG_SZ    Corvandel\n");
+
+    EXPECT_EQ(HxReg({"delete", "Software\\Acme", "Count"}).Code, 0);
+    EXPECT_EQ(HxReg({"query", "Software\\Acme", "Count"}).Code, 1);
+    EXPECT_EQ(HxReg({"delete", "Software\\Acme"}).Code, 0);
+    EXPECT_EQ(HxReg({"query", "Software\\Acme\\Sub"}).Code, 1);
+    EXPECT_EQ(HxReg({"query", "HKLM\\SOFTWARE\\Microsoft"}).Code, 0) << "the other root is apart";
+}
+
+TEST_F(HxRegToolTest, ExportsWhatImportReadsBack)
+{
+    Add({"Software\\A", "s", "REG_SZ", "x\\y"});
+    Add({"Software\\A\\B", "b", "REG_BINARY", QString(200, u'a')});
+    Add({"Software\\Other", "o", "REG_DWORD", "7"});
+    const Result exported = HxReg({"export", "Software\\A"});
+    ASSERT_EQ(exported.Code, 0);
+    EXPECT_TRUE(exported.Out.startsWith("Windows Registry Editor Version 5.00\n\n"
+                                        "[HKEY_CURRENT_USER\\Software\\A]\n\"s\"=\"x\\\\y\"\n"));
+    EXPECT_FALSE(exported.Out.contains("Other"));
+
+    const QString file = WriteFile("a.reg", exported.Out.toUtf8());
+    EXPECT_EQ(HxReg({"delete", "Software"}).Code, 0);
+    const Result imported = HxReg({"import", file});
+    ASSERT_EQ(imported.Code, 0) << imported.Err.toStdString();
+    EXPECT_EQ(HxReg({"export", "Software\\A"}).Out, exported.Out);
+}
+
+TEST_F(HxRegToolTest, ImportsRegeditUtf16TextForBothRoots)
+{
+    const QString text = QStringLiteral(
+        "\uFEFFWindows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Keep]\r\n\"a\"=\"\u00e9\"\r\n\"gone\"=-\r\n\r\n"
+        "[-HKEY_CURRENT_USER\\Software\\Drop]\r\n\r\n"
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\r\n\"n\"=dword:00000010\r\n");
+    Add({"Software\\Keep", "gone", "REG_SZ", "1"});
+    Add({"Software\\Drop\\Deep"});
+    const QString file = WriteFile(
+        "utf16.reg", QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2));
+    const Result imported = HxReg({"import", file});
+    ASSERT_EQ(imported.Code, 0) << imported.Err.toStdString();
+    EXPECT_EQ(HxReg({"query", "Software\\Keep", "a"}).Out,
+              "\nHKEY_CURRENT_USER\\Software\\Keep\n    a    REG_SZ    \u00e9\n");
+    EXPECT_EQ(HxReg({"query", "Software\\Keep", "gone"}).Code, 1);
+    EXPECT_EQ(HxReg({"query", "Software\\Drop"}).Code, 1);
+    EXPECT_EQ(HxReg({"query", "HKLM\\SOFTWARE\\X", "n"}).Out,
+              "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\X\n    n    REG_DWORD    0x10\n");
+}
+
+TEST_F(HxRegToolTest, BadInputGivesAClearErrorAndExitCode)
+{
+    Add({"Software\\K", "v", "REG_SZ", "kept"});
+    const QString damagedImport =
+        WriteFile("bad.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\K]\n\"v\"=\"changed\"\n"
+                             "\"w\"=dword:xyz\n");
+    const struct
+    {
+        QStringList Arguments;
+        int Code;
+        const char *Message;
+    } cases[] = {
+        {{}, 2, "no command"},
+        {{"frobnicate"}, 2, "wrong use"},
+        {{"query"}, 2, "wrong use"},
+        {{"--root", "HKCR", "query", "x"}, 2, "--root"},
+        {{"add", "a\\\\b"}, 2, "not a valid key name"},
+        {{"add", "K", "v", "REG_QWORD", "1"}, 2, "REG_QWORD"},
+        {{"add", "K", "v", "REG_SZ"}, 2, "add takes"},
+        {{"add", "K", "v", "REG_DWORD", "12x"}, 2, "not a 32-bit number"},
+        {{"add", "K", "v", "REG_DWORD", "4294967296"}, 2, "not a 32-bit number"},
+        {{"add", "K", "v", "REG_DWORD", "0x-1"}, 2, "not a 32-bit number"},
+        {{"add", "K", "v", "REG_BINARY", "abc"}, 2, "hex digits"},
+        {{"add", "K", "v", "REG_BINARY", "zz"}, 2, "hex digits"},
+        {{"add", "K", "two\nlines", "REG_SZ", "x"}, 2, "line break"},
+        {{"query", "Software\\Missing"}, 1, "does not exist"},
+        {{"query", "Software\\K", "w"}, 1, "has no value"},
+        {{"delete", "Software\\Missing"}, 1, "does not exist"},
+        {{"delete", "Software\\K", "w"}, 1, "has no value"},
+        {{"delete", "HKLM"}, 2, "root key"},
+        {{"export", "Software\\Missing"}, 1, "does not exist"},
+        {{"import", ConfigHome() + "/none.reg"}, 3, "cannot read"},
+        {{"import", damagedImport}, 3, "bad.reg:5"},
+    };
+    for (const auto &c : cases) {
+        const Result result = HxReg(c.Arguments);
+        EXPECT_EQ(result.Code, c.Code) << c.Arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.Err.contains(QLatin1String(c.Message)))
+            << c.Arguments.join(' ').toStdString() << " -> " << result.Err.toStdString();
+    }
+    EXPECT_EQ(HxReg({"query", "Software\\K", "v"}).Out,
+              "\nHKEY_CURRENT_USER\\Software\\K\n    v    REG_SZ    kept\n")
+        << "a damaged import changes nothing";
+}
+
+TEST_F(HxRegToolTest, DamagedHiveIsReportedAndLeftAsItIs)
+{
+    const QByteArray damaged = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K\n";
+    WriteHive(damaged);
+    for (const QStringList &arguments :
+         {QStringList{"query", "K"}, QStringList{"add", "K", "v", "REG_SZ", "x"},
+          QStringList{"delete", "K"}, QStringList{"export"}}) {
+        const Result result = HxReg(arguments);
+        EXPECT_EQ(result.Code, 3) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.Err.contains(HivePath()) && result.Err.contains("line 3"))
+            << result.Err.toStdString();
+    }
+    EXPECT_EQ(ReadHive(), damaged);
+}
