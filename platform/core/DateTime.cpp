@@ -10,6 +10,9 @@ namespace hx {
 namespace {
 
 constexpr qint64 MsPerDay = 86400000;
+// 1 January of the year 1 and the day after 31 December 9999.
+constexpr double MinNumber = -693593.0;
+constexpr double MaxNumber = 2958466.0;
 
 QDate Epoch()
 {
@@ -19,8 +22,8 @@ QDate Epoch()
 // The whole days and the milliseconds into the day of a date-time number.
 void Split(double Number, qint64 &Days, qint64 &Ms)
 {
-    if (!std::isfinite(Number) || std::fabs(Number) > 3.0e6) {
-        // Far outside any calendar date: treat as the epoch rather than overflow.
+    if (!std::isfinite(Number) || Number < MinNumber || Number >= MaxNumber) {
+        // Outside the years 1 to 9999: the epoch, rather than an overflow.
         Days = 0;
         Ms = 0;
         return;

@@ -70,6 +70,9 @@ TEST(DateTimeText, WritesOneFormAndReadsItBack)
         EXPECT_EQ(hx::DateTimeToText(hx::TextToDateTime(hx::DateTimeToText(number))),
                   hx::DateTimeToText(number));
     EXPECT_EQ(hx::TextToDateTime("12:00"), 0.5);
+    EXPECT_EQ(hx::TextToDateTime("9999-12-31"), 2958465.0);
+    EXPECT_EQ(hx::TextToDateTime("0001-01-01"), -693593.0);
+    EXPECT_EQ(hx::DateTimeToText(1e300), "1899-12-30") << "no calendar date";
     EXPECT_EQ(hx::TextToDateTime(" 2000-01-01 06:00:00.5 "), 36526.0 + 0.25 + 500.0 / 86400000);
     for (const char *bad : {"", "tomorrow", "2024-02-30", "25:00", "2024-02-29 12"})
         EXPECT_THROW(hx::TextToDateTime(bad), hx::EConvertError) << bad;

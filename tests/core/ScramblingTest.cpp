@@ -79,6 +79,7 @@ TEST(Scrambling, EveryValueReadsBackIntact)
         [](THxSetting &s) { s.SetAsDateTime(45351.75); },
         [](THxSetting &s) { s.SetAsBoolean(true); },
         [](THxSetting &s) { s.SetAsString(QStringLiteral("Grüße, ÿ")); },
+        [](THxSetting &s) { s.SetAsString(QString(255, u'x')); }, // length byte 255
         [](THxSetting &s) { s.SetAsVariant(QVariant(3.5)); },
         [](THxSetting &s) {
             s.SetAsStrings({QStringLiteral("a b"), QStringLiteral("c")});
