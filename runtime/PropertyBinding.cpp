@@ -6,6 +6,8 @@
 #include "THxFormSettings.h"
 #include "THxSetting.h"
 
+#include <QScopedValueRollback>
+
 namespace HxSetting {
 
 namespace {
@@ -234,40 +236,26 @@ void THxSetting::GetProperty()
 {
     if (FReadingProperty)
         return;
-    FReadingProperty = true;
-    try {
-        if (!FBoundProperty.isEmpty()) {
-            ReleaseString();
-            FValue = GetPropertyValue(FBoundProperty);
-        }
-    } catch (...) {
-        FReadingProperty = false;
-        throw;
-    }
-    FReadingProperty = false;
+    const QScopedValueRollback<bool> reading(FReadingProperty, true);
+    // The replaced value goes only once the new one has been read: a walk that
+    // raises leaves the held value as it was.
+    if (!FBoundProperty.isEmpty())
+        FValue = GetPropertyValue(FBoundProperty);
 }
 
 void THxSetting::SetProperty()
 {
     if (FWritingProperty)
         return;
-    FWritingProperty = true;
-    try {
-        if (!FBoundProperty.isEmpty())
-            SetPropertyValue(FBoundProperty);
-    } catch (...) {
-        FWritingProperty = false;
-        throw;
-    }
-    FWritingProperty = false;
+    const QScopedValueRollback<bool> writing(FWritingProperty, true);
+    if (!FBoundProperty.isEmpty())
+        SetPropertyValue(FBoundProperty);
 }
 
 void THxSetting::GatherInitVal()
 {
-    if (FBoundProperty.isEmpty())
-        return;
-    FInitValue.VText.clear();
-    FInitValue = GetPropertyValue(FBoundProperty);
+    if (!FBoundProperty.isEmpty())
+        FInitValue = GetPropertyValue(FBoundProperty);
 }
 
 // --- design-time component tracking --------------------------------------

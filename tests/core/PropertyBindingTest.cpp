@@ -103,7 +103,9 @@ TEST_F(Binding, PathsThatRunOutOfElementsRaiseTheListError)
     EXPECT_THROW(Read(QStringLiteral("UpDown1")), hx::EListError);
     EXPECT_THROW(Read(QStringLiteral("UpDown1.Font")), hx::EListError);
     THxSetting *s = Bind(QStringLiteral("UpDown1.Font"));
+    s->AssignValue({hxsvInteger, 0, 9, 0, {}});
     EXPECT_THROW(s->GetAsString(), hx::EListError);
+    EXPECT_EQ(s->Value().VInteger, 9) << "the held value stays";
     s->SetBoundProperty(QStringLiteral("UpDown1.Position"));
     EXPECT_EQ(s->GetAsInteger(), 0) << "the guard flag was released";
 }
