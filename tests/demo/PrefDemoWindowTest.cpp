@@ -46,6 +46,18 @@ TEST_F(PrefDemoWindow, OpensTheTableOnTheFirstUser)
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
+TEST_F(PrefDemoWindow, TabFollowsThePanelThenTheButtonsThenTheGrid)
+{
+    form->CheckBox1->setFocus(Qt::TabFocusReason);
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"CheckBox1", "Edit1", "UpDown1", "Memo1", "Button2", "Button3",
+                                  "DBGrid1"}));
+}
+
 // Only the check box differs from its state at start-up: its record and the
 // MRU list's, nothing of the window's position or size.
 TEST_F(PrefDemoWindow, SavingOnlyTheCheckBoxGivesThe112ByteValue)
