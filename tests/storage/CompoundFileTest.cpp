@@ -1,5 +1,7 @@
+#include "storage/CompoundFileFormat.h"
 #include "StorageTestSupport.h"
 
+#include <cstring>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -316,6 +318,80 @@ TEST_F(CompoundFileTest, WritesThroughAHandleThatOutlivesTheRootAreKept)
     ASSERT_EQ(Stream->Write("late", 4, nullptr), hx::S_OK);
     Stream.reset();
     EXPECT_EQ(GetStream(OpenFile(Read), QStringLiteral("S")), QByteArray("late"));
+}
+
+// Version 4 files have 4096-byte sectors; they are read, and written back as version 3.
+QByteArray Version4File()
+{
+    using namespace hx::cfb;
+    constexpr int Sector = 4096;
+    QByteArray F(Sector * 7, '\0');
+    auto At = [&F](int Id) { return F.data() + (Id + 1) * Sector; };
+    char *H = F.data();
+    std::memcpy(H, Signature, sizeof(Signature));
+    PutU16(H + HdrMinorVersion, 0x3E);
+    PutU16(H + HdrMajorVersion, 4);
+    PutU16(H + HdrByteOrder, 0xFFFE);
+    PutU16(H + HdrSectorShift, 12);
+    PutU16(H + HdrMiniSectorShift, 6);
+    PutU32(H + HdrDirectorySectors, 1);
+    PutU32(H + HdrFatSectors, 1);
+    PutU32(H + HdrFirstDirectorySector, 1);
+    PutU32(H + HdrMiniStreamCutoff, 4096);
+    PutU32(H + HdrFirstMiniFatSector, 2);
+    PutU32(H + HdrMiniFatSectors, 1);
+    PutU32(H + HdrFirstDifatSector, EndOfChain);
+    for (int I = 0; I < HeaderDifatEntries; ++I)
+        PutU32(H + HdrDifat + 4 * I, I == 0 ? 0 : FreeSect);
+    // Sectors: 0 FAT, 1 directory, 2 mini FAT, 3 mini stream, 4 and 5 the stream "Big".
+    const quint32 Fat[] = {FatSect, EndOfChain, EndOfChain, EndOfChain, 5, EndOfChain};
+    for (int I = 0; I < Sector / 4; ++I)
+        PutU32(At(0) + 4 * I, I < 6 ? Fat[I] : FreeSect);
+    for (int I = 0; I < Sector / 4; ++I)
+        PutU32(At(2) + 4 * I, I == 0 ? EndOfChain : FreeSect);
+    struct Item
+    {
+        const char16_t *Name;
+        quint8 Type;
+        quint32 Right, Child, Start;
+        quint64 Size;
+    };
+    const Item Items[] = {{u"Root Entry", TypeRoot, NoStream, 1, 3, 64},
+                          {u"Big", TypeStream, 2, NoStream, 4, 5000},
+                          {u"Small", TypeStream, NoStream, NoStream, 0, 10}};
+    for (int Id = 0; Id < Sector / DirectoryEntrySize; ++Id) {
+        char *E = At(1) + Id * DirectoryEntrySize;
+        PutU32(E + DirLeftSibling, NoStream);
+        PutU32(E + DirRightSibling, Id < 3 ? Items[Id].Right : NoStream);
+        PutU32(E + DirChild, Id < 3 ? Items[Id].Child : NoStream);
+        if (Id >= 3)
+            continue;
+        const QString Name = QString::fromUtf16(Items[Id].Name);
+        for (int K = 0; K < Name.size(); ++K)
+            PutU16(E + 2 * K, Name.at(K).unicode());
+        PutU16(E + DirNameLength, quint16((Name.size() + 1) * 2));
+        E[DirObjectType] = char(Items[Id].Type);
+        E[DirColor] = char(ColorBlack);
+        PutU32(E + DirStartSector, Items[Id].Start);
+        PutU64(E + DirStreamSize, Items[Id].Size);
+    }
+    std::memcpy(At(3), Pattern(10, 1).constData(), 10);
+    std::memcpy(At(4), Pattern(5000, 2).constData(), 5000);
+    return F;
+}
+
+TEST_F(CompoundFileTest, ReadsVersion4FilesAndWritesThemBackAsVersion3)
+{
+    WriteFile(FilePath(), Version4File());
+    const QStringList Expected = {QStringLiteral("Big=") + Pattern(5000, 2).toHex(),
+                                  QStringLiteral("Small=") + Pattern(10, 1).toHex()};
+    {
+        hx::IStoragePtr Root = OpenFile();
+        EXPECT_EQ(Listing(Root), Expected);
+        PutStream(Root, QStringLiteral("Small"), Pattern(10, 1)); // a change: written back
+    }
+    EXPECT_EQ(hx::cfb::GetU16(ReadFile(FilePath()).constData() + hx::cfb::HdrMajorVersion), 3);
+    EXPECT_EQ(Listing(OpenFile(Read)), Expected);
 }
 
 } // namespace
