@@ -1,6 +1,7 @@
 #pragma once
 
 // Every public name of the run-time unit.
+#include "HxErrorReport.h"
 #include "HxSettingExceptions.h"
 #include "HxSettingGlobal.h"
 #include "HxSettingMessages.h"
