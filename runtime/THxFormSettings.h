@@ -56,7 +56,7 @@ public:
     QWidget *Form() const { return FForm; }
 
     // The main form of the application: the form of the first THxFormSettings
-    // created in the process, unless the application names another.
+    // created while no main form is alive, unless the application names another.
     static QWidget *ApplicationMainForm();
     static void SetApplicationMainForm(QWidget *Form);
 
