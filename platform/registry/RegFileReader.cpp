@@ -192,11 +192,11 @@ bool RegFileReader::ReadSection(QStringView Line)
     FInSection = true;
     FSectionDeleted = deleted;
     FRoot = root;
-    FKeyPath = path;
+    FKeyPath = RegPath(path);
     RegFileEntry entry;
     entry.Root = root;
     entry.Change.Action = deleted ? RegChange::DeleteKey : RegChange::CreateKey;
-    entry.Change.KeyPath = path;
+    entry.Change.KeyPath = FKeyPath;
     FEntries.append(entry);
     return true;
 }

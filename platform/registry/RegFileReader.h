@@ -46,7 +46,7 @@ private:
     bool FInSection = false;
     bool FSectionDeleted = false;
     RootKey FRoot = HKEY_CURRENT_USER;
-    QString FKeyPath;
+    RegPath FKeyPath;
     int FLine = 0;
     int FErrorLine = 0;
     QString FErrorString;

@@ -100,15 +100,17 @@ bool TRegistry::OpenKey(const QString &Key, bool CanCreate)
     if (!ResolveKey(Key, path))
         return false;
     RegistryHive &hive = Hive();
-    const RegKey *key = hive.Tree().FindKey(path);
+    const RegPath keyPath(path);
+    const RegKey *key = hive.Tree().FindKey(keyPath);
     if (!key) {
         if (!CanCreate)
             return false;
-        hive.Apply(FOwnerId, RegChange{RegChange::CreateKey, path, {}});
-        key = hive.Tree().FindKey(path);
+        hive.Apply(FOwnerId, RegChange{RegChange::CreateKey, keyPath, {}});
+        key = hive.Tree().FindKey(keyPath);
     }
     FKeyOpen = true;
     FCurrentKey = key->Path;
+    FCurrentFolded = keyPath.Folded;
     return true;
 }
 
@@ -116,6 +118,7 @@ void TRegistry::CloseKey()
 {
     FKeyOpen = false;
     FCurrentKey.clear();
+    FCurrentFolded.clear();
 }
 
 QString TRegistry::CurrentPath() const
@@ -135,9 +138,10 @@ bool TRegistry::DeleteKey(const QString &Key)
     if (!ResolveKey(Key, path) || path.isEmpty())
         return false;
     RegistryHive &hive = Hive();
-    if (!hive.Tree().FindKey(path))
+    const RegPath keyPath(path);
+    if (!hive.Tree().FindKey(keyPath))
         return false;
-    hive.Apply(FOwnerId, RegChange{RegChange::DeleteKey, path, {}});
+    hive.Apply(FOwnerId, RegChange{RegChange::DeleteKey, keyPath, {}});
     return true;
 }
 
@@ -145,17 +149,17 @@ void TRegistry::GetKeyNames(QStringList &Strings)
 {
     Strings.clear();
     if (FKeyOpen)
-        Strings = Hive().Tree().SubKeyNames(FCurrentKey);
+        Strings = Hive().Tree().SubKeyNames(RegPath(FCurrentKey, FCurrentFolded));
 }
 
 bool TRegistry::HasSubKeys()
 {
-    return FKeyOpen && Hive().Tree().HasSubKeys(FCurrentKey);
+    return FKeyOpen && Hive().Tree().HasSubKeys(RegPath(FCurrentKey, FCurrentFolded));
 }
 
 const RegValue *TRegistry::FindValue(const QString &Name)
 {
-    return FKeyOpen ? Hive().Tree().FindValue(FCurrentKey, Name) : nullptr;
+    return FKeyOpen ? Hive().Tree().FindValue(RegPath(FCurrentKey, FCurrentFolded), Name) : nullptr;
 }
 
 bool TRegistry::ValueExists(const QString &Name)
@@ -167,7 +171,8 @@ bool TRegistry::DeleteValue(const QString &Name)
 {
     if (!FindValue(Name))
         return false;
-    Hive().Apply(FOwnerId, RegChange{RegChange::DeleteValue, FCurrentKey, RegValue{Name, 0, {}}});
+    Hive().Apply(FOwnerId, RegChange{RegChange::DeleteValue, RegPath(FCurrentKey, FCurrentFolded),
+                                     RegValue{Name, 0, {}}});
     return true;
 }
 
@@ -176,7 +181,7 @@ void TRegistry::GetValueNames(QStringList &Strings)
     Strings.clear();
     if (!FKeyOpen)
         return;
-    if (const RegKey *key = Hive().Tree().FindKey(FCurrentKey)) {
+    if (const RegKey *key = Hive().Tree().FindKey(RegPath(FCurrentKey, FCurrentFolded))) {
         for (const RegValue &value : key->Values)
             Strings.append(value.Name);
     }
@@ -211,7 +216,8 @@ void TRegistry::Write(const QString &Name, quint32 Type, const QByteArray &Data)
 {
     if (!FKeyOpen || !IsValidValueName(Name))
         RaiseSetFailed(Name);
-    Hive().Apply(FOwnerId, RegChange{RegChange::SetValue, FCurrentKey, RegValue{Name, Type, Data}});
+    Hive().Apply(FOwnerId, RegChange{RegChange::SetValue, RegPath(FCurrentKey, FCurrentFolded),
+                                     RegValue{Name, Type, Data}});
 }
 
 void TRegistry::WriteString(const QString &Name, const QString &Value)

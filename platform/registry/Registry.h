@@ -126,6 +126,7 @@ private:
     hx::RootKey FRootKey;
     bool FKeyOpen = false;
     QString FCurrentKey; // the open key's path, spelt as the key was created
+    QString FCurrentFolded;
     quint64 FOwnerId;
     unsigned FRefreshedRoots = 0; // roots whose file this object has checked
 };

@@ -12,7 +12,7 @@ struct RegChange
     enum Kind { CreateKey, DeleteKey, SetValue, DeleteValue };
 
     Kind Action = CreateKey;
-    QString KeyPath;
+    RegPath KeyPath;
     RegValue Value; // the value set, or only the name of the value deleted
 
     void ApplyTo(RegTree &Tree) const;

@@ -28,11 +28,44 @@ RegTree::RegTree()
     FKeys.insert(QString(), RegKey{});
 }
 
+// Names are nearly always ASCII: fold those without the Unicode tables, and
+// without a copy when there is nothing to fold.
+static QString Fold(const QString &Text, bool Path)
+{
+    bool change = false;
+    for (QChar c : Text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            QString folded = Text.toCaseFolded();
+            if (Path)
+                folded.replace(u'\\', FoldedSeparator);
+            return folded;
+        }
+        change = change || (u >= u'A' && u <= u'Z') || (Path && u == u'\\');
+    }
+    if (!change)
+        return Text;
+    QString folded = Text;
+    for (QChar &c : folded) {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z')
+            c = QChar(u + (u'a' - u'A'));
+        else if (Path && u == u'\\')
+            c = FoldedSeparator;
+    }
+    return folded;
+}
+
+RegPath::RegPath(const QString &Path) : Path(Path), Folded(RegTree::FoldPath(Path)) {}
+
+QString RegTree::FoldName(const QString &Name)
+{
+    return Fold(Name, false);
+}
+
 QString RegTree::FoldPath(const QString &Path)
 {
-    QString folded = Path.toCaseFolded();
-    folded.replace(u'\\', FoldedSeparator);
-    return folded;
+    return Fold(Path, true);
 }
 
 bool RegTree::IsBelow(const QString &Folded, const QString &Candidate)
@@ -49,29 +82,52 @@ RegTree::KeyMap::const_iterator RegTree::FirstBelow(const QString &Folded) const
                             : FKeys.lowerBound(Folded + FoldedSeparator);
 }
 
-const RegKey *RegTree::FindKey(const QString &Path) const
+const RegKey *RegTree::Cached(const QString &Folded) const
 {
-    const auto it = FKeys.constFind(FoldPath(Path));
-    return it == FKeys.cend() ? nullptr : &it.value();
+    return FCached && FKeys.isDetached() && FCachedFolded == Folded ? FCached : nullptr;
 }
 
-RegKey &RegTree::EnsureKey(const QString &Path)
+void RegTree::Cache(const QString &Folded, const RegKey *Key) const
 {
-    const QString folded = FoldPath(Path);
-    auto it = FKeys.find(folded);
-    if (it != FKeys.end())
+    FCachedFolded = Folded;
+    FCached = FKeys.isDetached() ? Key : nullptr;
+}
+
+const RegKey *RegTree::FindKey(const RegPath &Path) const
+{
+    if (const RegKey *key = Cached(Path.Folded))
+        return key;
+    const auto it = FKeys.constFind(Path.Folded);
+    if (it == FKeys.cend())
+        return nullptr;
+    Cache(Path.Folded, &it.value());
+    return &it.value();
+}
+
+RegKey &RegTree::EnsureKey(const RegPath &Path)
+{
+    if (const RegKey *key = Cached(Path.Folded))
+        return const_cast<RegKey &>(*key);
+    auto it = FKeys.find(Path.Folded);
+    if (it != FKeys.end()) {
+        Cache(Path.Folded, &it.value());
         return it.value();
+    }
     // The parent keeps the spelling it was created with; only the new element
     // takes the caller's.
-    const RegKey &parent = EnsureKey(ParentPath(Path));
+    const RegKey &parent = EnsureKey(RegPath(ParentPath(Path.Path)));
     RegKey key;
-    key.Path = parent.Path.isEmpty() ? LastElement(Path) : parent.Path + u'\\' + LastElement(Path);
-    return FKeys.insert(folded, key).value();
+    const QString name = LastElement(Path.Path);
+    key.Path = parent.Path.isEmpty() ? name : parent.Path + u'\\' + name;
+    RegKey &inserted = FKeys.insert(Path.Folded, key).value();
+    Cache(Path.Folded, &inserted);
+    return inserted;
 }
 
-bool RegTree::RemoveKey(const QString &Path)
+bool RegTree::RemoveKey(const RegPath &Path)
 {
-    const QString folded = FoldPath(Path);
+    FCached = nullptr;
+    const QString &folded = Path.Folded;
     auto it = FKeys.find(folded);
     if (it == FKeys.end())
         return false;
@@ -86,7 +142,7 @@ bool RegTree::RemoveKey(const QString &Path)
     return true;
 }
 
-const RegValue *RegTree::FindValue(const QString &Path, const QString &Name) const
+const RegValue *RegTree::FindValue(const RegPath &Path, const QString &Name) const
 {
     const RegKey *key = FindKey(Path);
     if (!key)
@@ -95,7 +151,7 @@ const RegValue *RegTree::FindValue(const QString &Path, const QString &Name) con
     return it == key->Values.cend() ? nullptr : &it.value();
 }
 
-void RegTree::SetValue(const QString &Path, const RegValue &Value)
+void RegTree::SetValue(const RegPath &Path, const RegValue &Value)
 {
     RegKey &key = EnsureKey(Path);
     const QString folded = FoldName(Value.Name);
@@ -110,17 +166,16 @@ void RegTree::SetValue(const QString &Path, const RegValue &Value)
     }
 }
 
-bool RegTree::RemoveValue(const QString &Path, const QString &Name)
+bool RegTree::RemoveValue(const RegPath &Path, const QString &Name)
 {
-    const auto keyIt = FKeys.find(FoldPath(Path));
-    if (keyIt == FKeys.end())
+    if (!FindKey(Path))
         return false;
-    return keyIt.value().Values.remove(FoldName(Name)) > 0;
+    return EnsureKey(Path).Values.remove(FoldName(Name)) > 0;
 }
 
-QStringList RegTree::SubKeyNames(const QString &Path) const
+QStringList RegTree::SubKeyNames(const RegPath &Path) const
 {
-    const QString folded = FoldPath(Path);
+    const QString &folded = Path.Folded;
     QStringList names;
     if (!FKeys.contains(folded))
         return names;
@@ -132,9 +187,9 @@ QStringList RegTree::SubKeyNames(const QString &Path) const
     return names;
 }
 
-bool RegTree::HasSubKeys(const QString &Path) const
+bool RegTree::HasSubKeys(const RegPath &Path) const
 {
-    const QString folded = FoldPath(Path);
+    const QString &folded = Path.Folded;
     if (!FKeys.contains(folded))
         return false;
     const auto it = FirstBelow(folded);

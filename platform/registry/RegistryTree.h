@@ -19,6 +19,19 @@ struct RegValue
     friend bool operator==(const RegValue &, const RegValue &) = default;
 };
 
+// A key path with its folded form, worked out once for all the lookups
+// that use it.
+struct RegPath
+{
+    RegPath() = default;
+    RegPath(const QString &Path);
+    RegPath(const char *Path) : RegPath(QString::fromUtf8(Path)) {}
+    RegPath(const QString &Path, const QString &Folded) : Path(Path), Folded(Folded) {}
+
+    QString Path;
+    QString Folded;
+};
+
 // One key: its path from the root as first created, and its values by
 // case-folded name.
 struct RegKey
@@ -35,23 +48,30 @@ class RegTree
 {
 public:
     RegTree();
+    RegTree(const RegTree &Other) : FKeys(Other.FKeys) {}
+    RegTree &operator=(const RegTree &Other)
+    {
+        FKeys = Other.FKeys;
+        FCached = nullptr;
+        return *this;
+    }
 
-    static QString FoldName(const QString &Name) { return Name.toCaseFolded(); }
+    static QString FoldName(const QString &Name);
     static QString FoldPath(const QString &Path);
 
-    const RegKey *FindKey(const QString &Path) const;
+    const RegKey *FindKey(const RegPath &Path) const;
     // Creates the key and every missing key above it.
-    RegKey &EnsureKey(const QString &Path);
+    RegKey &EnsureKey(const RegPath &Path);
     // Removes the key with everything below it; the root only loses its
     // contents. False when there was no such key.
-    bool RemoveKey(const QString &Path);
+    bool RemoveKey(const RegPath &Path);
 
-    const RegValue *FindValue(const QString &Path, const QString &Name) const;
-    void SetValue(const QString &Path, const RegValue &Value);
-    bool RemoveValue(const QString &Path, const QString &Name);
+    const RegValue *FindValue(const RegPath &Path, const QString &Name) const;
+    void SetValue(const RegPath &Path, const RegValue &Value);
+    bool RemoveValue(const RegPath &Path, const QString &Name);
 
-    QStringList SubKeyNames(const QString &Path) const;
-    bool HasSubKeys(const QString &Path) const;
+    QStringList SubKeyNames(const RegPath &Path) const;
+    bool HasSubKeys(const RegPath &Path) const;
 
     // Every key, parents before children, siblings in case-insensitive order.
     const QMap<QString, RegKey> &Keys() const { return FKeys; }
@@ -64,7 +84,15 @@ private:
     KeyMap::const_iterator FirstBelow(const QString &Folded) const;
     static bool IsBelow(const QString &Folded, const QString &Candidate);
 
+    const RegKey *Cached(const QString &Folded) const;
+    void Cache(const QString &Folded, const RegKey *Key) const;
+
     KeyMap FKeys;
+    // The key found last: the calls of one TRegistry object, and the lines of
+    // one section of a file, work on one key in a row. Valid only while the
+    // map is not shared, as a shared map moves its nodes when it detaches.
+    mutable QString FCachedFolded;
+    mutable const RegKey *FCached = nullptr;
 };
 
 } // namespace hx

@@ -214,7 +214,7 @@ int Import(Context &Ctx, const QString &FileName)
         for (const hx::RegFileEntry &entry : reader.Entries()) {
             hx::TRegistry &registry = registries[entry.Root == hx::HKEY_LOCAL_MACHINE ? 1 : 0];
             const hx::RegChange &change = entry.Change;
-            const QString path = u'\\' + change.KeyPath;
+            const QString path = u'\\' + change.KeyPath.Path;
             switch (change.Action) {
             case hx::RegChange::CreateKey:
                 registry.OpenKey(path, true);
