@@ -3,6 +3,7 @@
 #include "storage/Storage.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QTemporaryDir>
 
 using namespace HxSetting;
@@ -157,4 +158,17 @@ TEST(StorageLocation, SaveAndRestoreThroughACompoundFile)
     EXPECT_TRUE(other.CheckBox1->isChecked());
     EXPECT_EQ(other.Lines1->lines(), (QStringList{"x", "y z"}));
     EXPECT_EQ(other.geometry(), QRect(12, 13, 214, 215));
+}
+
+TEST(StreamLocation, AnMRUPathGoesToTheMainFormsList)
+{
+    TestForm form(hxslStream, {});
+    THxFormSettings::SetApplicationMainForm(&form);
+    form.fstMain->Loaded();
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    form.fstMain->SaveToStream(&buffer, "/data/report.txt");
+    form.fstMain->SaveToStream(&buffer);
+    EXPECT_EQ(form.fstMain->MRUList(), QStringList{"/data/report.txt"});
+    THxFormSettings::SetApplicationMainForm(nullptr);
 }
