@@ -183,6 +183,8 @@ void THxFormSettings::MinimizeApplication()
 {
     // Queued, as a posted minimize command would be: the windows may not be
     // shown yet while the form is still loading.
+    if (!qApp)
+        return;
     QMetaObject::invokeMethod(
         qApp,
         [] {
