@@ -49,6 +49,17 @@ THxFormSettings::THxFormSettings(QWidget *parent) : THxSettings(parent), FForm(F
     DeriveDefaults();
     if (!MainFormRef())
         MainFormRef() = FForm;
+    // Created on a form that has loaded already (its Polish has passed): the
+    // component loads once its creator has set it up, at the next event loop
+    // turn, unless Loaded() is called before.
+    if (FForm->testAttribute(Qt::WA_WState_Polished))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!LoadedDone())
+                    RunGuarded([this] { Loaded(); });
+            },
+            Qt::QueuedConnection);
 }
 
 THxFormSettings::~THxFormSettings()

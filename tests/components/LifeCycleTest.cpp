@@ -184,3 +184,25 @@ TEST(LifeCycle, AFailedShutdownSaveIsReportedAndRetried)
     EXPECT_EQ(attempts, 2);
     form.fstMain->AssignSaveLocation(hxslStream);
 }
+
+// A component created in code on a form already shown loads at the next turn
+// of the event loop, after its creator has set it up.
+TEST(LifeCycle, AComponentAddedToAShownFormLoadsAtTheNextEventLoopTurn)
+{
+    QWidget form;
+    form.setObjectName("ShownForm");
+    auto *check = new QCheckBox(&form);
+    check->setObjectName("Check");
+    form.show();
+    auto *settings = new THxFormSettings(&form);
+    settings->setSaveLocation(hxslUser);
+    settings->setFormSaveOpt({});
+    settings->setSettings({"", "Check.Checked", "", "False"});
+    UserEventLog log;
+    log.Attach(settings);
+    EXPECT_TRUE(settings->IsLoading());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(settings->IsLoading());
+    EXPECT_EQ(log.Restored, (QStringList{"Check.Checked", "MRUList"}));
+    settings->AssignSaveLocation(hxslStream);
+}
