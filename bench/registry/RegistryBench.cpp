@@ -3,14 +3,12 @@
 
 #include "registry/Registry.h"
 
+#include <benchmark/benchmark.h>
+#include <map>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <map>
 #include <string>
 
 namespace {
@@ -182,13 +180,14 @@ int main(int argc, char **argv)
     PairReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-8s %7s %14s %14s %8s\n", "what", "values", "TRegistry", "QSettings",
-                "ratio");
+    std::printf("\n%-8s %7s %14s %14s %8s\n", "what", "values", "TRegistry", "QSettings", "ratio");
     for (const char *what : {"Save", "Restore"}) {
         for (int count : {10, 1000, 10000}) {
-            const std::string suffix = "/" + std::to_string(count);
-            const auto ours = reporter.Times.find(std::string("BM_") + what + "_TRegistry" + suffix);
-            const auto theirs = reporter.Times.find(std::string("BM_") + what + "_QSettings" + suffix);
+            const auto name = [&](const char *Peer) {
+                return QStringLiteral("BM_%1_%2/%3").arg(what, Peer).arg(count).toStdString();
+            };
+            const auto ours = reporter.Times.find(name("TRegistry"));
+            const auto theirs = reporter.Times.find(name("QSettings"));
             if (ours == reporter.Times.end() || theirs == reporter.Times.end())
                 continue;
             std::printf("%-8s %7d %11.1f us %11.1f us %8.2f\n", what, count, ours->second / 1000,
