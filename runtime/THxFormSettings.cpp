@@ -186,7 +186,10 @@ bool THxFormSettings::eventFilter(QObject *Watched, QEvent *Event)
 void THxFormSettings::FormDestroyed()
 {
     // The form's destroyed() comes while its children still live: the last
-    // moment at which the bound properties can be read.
+    // moment at which the bound properties can be read. The form's own part is
+    // gone by then, so its handlers of our signals must not run.
+    if (FForm)
+        disconnect(this, nullptr, FForm, nullptr);
     RunGuarded([this] { DoShutdown(); });
     FreeFormHook();
 }

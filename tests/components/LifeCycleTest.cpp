@@ -206,3 +206,38 @@ TEST(LifeCycle, AComponentAddedToAShownFormLoadsAtTheNextEventLoopTurn)
     EXPECT_EQ(log.Restored, (QStringList{"Check.Checked", "MRUList"}));
     settings->AssignSaveLocation(hxslStream);
 }
+
+namespace {
+
+// A form that handles the user events itself, as Designer's auto-connection
+// (on_fstMain_OnUserSave) makes it do.
+class HandlingForm : public TestForm
+{
+public:
+    HandlingForm() : TestForm(hxslUser, {})
+    {
+        connect(fstMain, &THxSettings::OnUserSave, this, &HandlingForm::onUserSave);
+        connect(fstMain, &THxSettings::OnUserSave, this,
+                [this](QObject *, THxSetting *) { names.append("lambda"); });
+    }
+    void onUserSave(QObject *, THxSetting *setting) { names.append(setting->GetName()); }
+    QStringList names;
+};
+
+} // namespace
+
+// Deleted without a close, a form is gone as a form when its destroyed()
+// arrives: its own handlers are not called, other receivers are.
+TEST(LifeCycle, TheHandlersOfADestroyedFormAreNotCalled)
+{
+    auto *form = new HandlingForm;
+    form->fstMain->Loaded();
+    int elsewhere = 0;
+    QObject::connect(form->fstMain, &THxSettings::OnUserSave, qApp,
+                     [&elsewhere](QObject *, THxSetting *) { ++elsewhere; });
+    form->fstMain->SaveToUser();
+    EXPECT_EQ(form->names, (QStringList{"MRUList", "lambda"}));
+    EXPECT_EQ(elsewhere, 1);
+    delete form;
+    EXPECT_EQ(elsewhere, 2);
+}
