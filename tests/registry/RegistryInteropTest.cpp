@@ -57,8 +57,9 @@ protected:
 
     // Every value type and the names and texts that need escaping or a
     // hex form, saved the ordinary way. reged ends no line after a value of
-    // no bytes (it runs the next value on), so its test leaves those out.
-    void SaveSample(bool WithEmptyHex = true)
+    // no bytes (it runs the next value on) and aborts on a value name outside
+    // Latin-1, so its test leaves those out.
+    void SaveSample(bool ForReged = false)
     {
         TRegistry registry;
         ASSERT_TRUE(registry.OpenKey("Software\\Acme Corp\\Ledger \u00e9", true));
@@ -75,15 +76,20 @@ protected:
         for (int i = 0; i < blob.size(); ++i)
             blob[i] = char(i * 7);
         registry.WriteBinaryData("Blob", blob.constData(), qint32(blob.size()));
-        if (WithEmptyHex)
+        if (!ForReged)
             registry.WriteBinaryData("NoBytes", nullptr, 0);
         registry.WriteRawData("Multi", REG_MULTI_SZ,
                               RegValueData::FromString("a") + QByteArray(2, 0));
-        if (WithEmptyHex)
+        if (!ForReged)
             registry.WriteRawData("None", REG_NONE, QByteArray());
         registry.WriteRawData("Qword", 11, QByteArray::fromHex("0100000000000080"));
         ASSERT_TRUE(registry.OpenKey("Sub\\Deeper", true));
         registry.WriteInteger("Depth", 2);
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Odd]x=y;z [", true));
+        registry.WriteString("@", "not the default");
+        registry.WriteString("q\"u\\o;te=", "=;\"\\");
+        if (!ForReged)
+            registry.WriteString(QStringLiteral("\u043a\u043b\u044e\u0447"), " spaced ");
         ASSERT_TRUE(registry.OpenKey("\\Software\\Empty key", true));
         ASSERT_TRUE(registry.OpenKey("\\", false));
         registry.WriteString("AtRoot", "r");
@@ -126,7 +132,7 @@ TEST_F(RegistryInteropTest, HivexMergesEveryHiveFileWithItsTypesAndValues)
 
 TEST_F(RegistryInteropTest, ReadsTheExportRegedWrites)
 {
-    SaveSample(false);
+    SaveSample(true);
     const RegTree saved = SavedTree();
     const QString hive = MakeHive("reged.hiv");
     RunChecked("hivexregedit", {"--merge", hive, "--prefix", "HKEY_CURRENT_USER", HivePath()});
