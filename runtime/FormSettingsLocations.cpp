@@ -74,6 +74,9 @@ void THxFormSettings::SaveToRegistry()
     GetFormSettings(formState.List);
     for (THxSetting *setting : std::as_const(formState.List))
         setting->SaveToRegistry(registry, keyPath);
+    // Written now, so that a hive that cannot be written is an error here
+    // rather than a warning when the accessor is released.
+    registry.Flush();
 }
 
 void THxFormSettings::RestoreFromRegistry()

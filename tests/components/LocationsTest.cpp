@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 
 using namespace HxSetting;
@@ -171,4 +172,39 @@ TEST(StreamLocation, AnMRUPathGoesToTheMainFormsList)
     form.fstMain->SaveToStream(&buffer);
     EXPECT_EQ(form.fstMain->MRUList(), QStringList{"/data/report.txt"});
     THxFormSettings::SetApplicationMainForm(nullptr);
+}
+
+// A hive file that cannot be read is never overwritten: the automatic save
+// reports the error and counts as not done.
+TEST(RegistryLocation, AnUnreadableHiveIsReportedAndKept)
+{
+    const QString fileName = hx::TRegistry::HiveFileName(hx::HKEY_CURRENT_USER);
+    QFile file(fileName);
+    const QByteArray original = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    const QByteArray damaged = "this is no registry file\n";
+    const auto writeHive = [&fileName](const QByteArray &Bytes) {
+        QFile out(fileName);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(Bytes);
+    };
+    writeHive(damaged);
+    hx::TRegistry::ReloadHives();
+    {
+        ErrorLog errors;
+        TestForm form(hxslRegistry, {}, "DamagedHiveForm");
+        form.show();
+        form.close();
+        EXPECT_FALSE(form.fstMain->ShutdownDone());
+        ASSERT_FALSE(errors.Messages.isEmpty());
+        EXPECT_TRUE(errors.Messages.last().startsWith("Registry file"))
+            << errors.Messages.last().toStdString();
+        form.fstMain->AssignSaveLocation(hxslStream);
+    }
+    QFile check(fileName);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), damaged);
+    check.close();
+    writeHive(original);
+    hx::TRegistry::ReloadHives();
 }
