@@ -20,6 +20,14 @@ bool IsBlankOrComment(QStringView Rest)
 // the closing quote.
 bool ReadQuoted(QStringView Text, qsizetype &Pos, QString &Out)
 {
+    // Most texts hold no escape: take them whole.
+    const qsizetype close = Text.indexOf(u'"', Pos + 1);
+    const qsizetype backslash = Text.indexOf(u'\\', Pos + 1);
+    if (close >= 0 && (backslash < 0 || backslash > close)) {
+        Out = Text.mid(Pos + 1, close - Pos - 1).toString();
+        Pos = close + 1;
+        return true;
+    }
     Out.clear();
     for (qsizetype i = Pos + 1; i < Text.size(); ++i) {
         const QChar c = Text.at(i);
@@ -129,6 +137,7 @@ bool RegFileReader::Read(const QByteArray &Bytes)
     if (!Decode(Bytes, text))
         return false;
     const QList<QStringView> lines = QStringView(text).split(u'\n');
+    FEntries.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         FLine = int(i + 1);
         const QStringView line = lines.at(i).trimmed();
