@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace HxSetting;
@@ -184,6 +186,7 @@ TEST(RegistryLocation, AnUnreadableHiveIsReportedAndKept)
     file.close();
     const QByteArray damaged = "this is no registry file\n";
     const auto writeHive = [&fileName](const QByteArray &Bytes) {
+        QDir().mkpath(QFileInfo(fileName).path());
         QFile out(fileName);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(Bytes);
