@@ -46,7 +46,7 @@ std::array<std::unique_ptr<RegistryHive>, 2> &Hives()
 QString RegistryHive::Folder()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification ignores relative paths.
+    // XDG base directories must be absolute; a relative one is ignored.
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/hxsettings");
