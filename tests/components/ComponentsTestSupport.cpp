@@ -1,36 +1,11 @@
 #include "ComponentsTestSupport.h"
 
-#include "HxErrorReport.h"
-#include "registry/Registry.h"
-
 #include <gtest/gtest.h>
-#include <QTemporaryDir>
 #include <QtEndian>
 
 using namespace HxSetting;
 
 namespace ComponentsTest {
-
-namespace {
-
-// Every hive of this test program lives in a folder of its own.
-class TempConfigEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FDir.isValid());
-        qputenv("XDG_CONFIG_HOME", FDir.path().toUtf8());
-        hx::TRegistry::ReloadHives();
-    }
-
-private:
-    QTemporaryDir FDir;
-};
-
-const auto *const Environment = ::testing::AddGlobalTestEnvironment(new TempConfigEnvironment);
-
-} // namespace
 
 QByteArray Le32(qint32 Value)
 {
@@ -42,17 +17,6 @@ QByteArray Le32(qint32 Value)
 QByteArray Str(const QByteArray &Text)
 {
     return Le32(qint32(Text.size())) + Text;
-}
-
-ErrorLog::ErrorLog()
-{
-    FPrevious =
-        SetErrorHandler([this](QObject *, const QString &Message) { Messages.append(Message); });
-}
-
-ErrorLog::~ErrorLog()
-{
-    SetErrorHandler(FPrevious);
 }
 
 TestForm::TestForm(THxSaveLocationType Location, THxFormSaveOpt Options, const QString &Name)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HxErrorReport.h"
+#include "SettingsTestSupport.h"
 #include "StringListBox.h"
 #include "THxFormSettings.h"
 #include "THxSetting.h"
@@ -19,17 +19,7 @@ namespace ComponentsTest {
 QByteArray Le32(qint32 Value);
 QByteArray Str(const QByteArray &Text);
 
-// Collects what the components report through the error hook.
-class ErrorLog
-{
-public:
-    ErrorLog();
-    ~ErrorLog();
-    QStringList Messages;
-
-private:
-    HxSetting::THxErrorHandler FPrevious;
-};
+using HxTest::ErrorLog;
 
 // A form "Form1" with a check box, a spin box, a line edit and a string-list
 // control, and a settings component "fstMain" created as the form file would:

@@ -1,36 +1,13 @@
 #include "MruAppTestSupport.h"
 
 #include "MRUList.h"
-#include "registry/Registry.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
-#include <QTemporaryDir>
 
 using namespace HxSetting;
 
 namespace MruAppTest {
-
-namespace {
-
-// Every hive of this test program lives in a folder of its own.
-class TempConfigEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FDir.isValid());
-        qputenv("XDG_CONFIG_HOME", FDir.path().toUtf8());
-        hx::TRegistry::ReloadHives();
-    }
-
-private:
-    QTemporaryDir FDir;
-};
-
-const auto *const Environment = ::testing::AddGlobalTestEnvironment(new TempConfigEnvironment);
-
-} // namespace
 
 QFont PinnedFont()
 {
@@ -38,17 +15,6 @@ QFont PinnedFont()
     font.setPixelSize(12);
     font.setKerning(false);
     return font;
-}
-
-ErrorLog::ErrorLog()
-{
-    FPrevious =
-        SetErrorHandler([this](QObject *, const QString &Message) { Messages.append(Message); });
-}
-
-ErrorLog::~ErrorLog()
-{
-    SetErrorHandler(FPrevious);
 }
 
 MenuForm::MenuForm(const QString &Name)

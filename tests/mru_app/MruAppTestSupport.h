@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HxErrorReport.h"
+#include "SettingsTestSupport.h"
 #include "THxAppSettings.h"
 #include "THxFormSettings.h"
 
@@ -16,17 +16,7 @@ namespace MruAppTest {
 // The font every measurement of these tests is made with.
 QFont PinnedFont();
 
-// Collects what the components report through the error hook.
-class ErrorLog
-{
-public:
-    ErrorLog();
-    ~ErrorLog();
-    QStringList Messages;
-
-private:
-    HxSetting::THxErrorHandler FPrevious;
-};
+using HxTest::ErrorLog;
 
 // A form with a line edit, a spin box, a "File" menu holding two items of the
 // developer's, and a form component "fstMain" that is still loading.
