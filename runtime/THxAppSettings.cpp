@@ -40,8 +40,13 @@ QWidget *FormOf(QWidget *Parent)
 
 THxAppSettings::THxAppSettings(QWidget *parent) : THxSettings(parent), FForm(FormOf(parent))
 {
-    if (FForm)
-        FForm->installEventFilter(this);
+    if (!FForm)
+        return;
+    FForm->installEventFilter(this);
+    // The form deletes this component after its own part is gone: the save
+    // that follows must not call the form's handlers of our signals.
+    connect(FForm, &QObject::destroyed, this,
+            [this](QObject *Gone) { disconnect(this, nullptr, Gone, nullptr); });
 }
 
 THxAppSettings::~THxAppSettings()
@@ -51,7 +56,8 @@ THxAppSettings::~THxAppSettings()
         if (ctrl->FAppSettingsCtrl == this)
             ctrl->FAppSettingsCtrl = nullptr;
     FFormCtrls.clear();
-    if (!IsDesigning()) {
+    // One that never loaded has restored nothing, so it has nothing to save.
+    if (!IsDesigning() && LoadedDone()) {
         try {
             if (FSaveLocation == hxalRegistry)
                 SaveToRegistry();

@@ -244,7 +244,9 @@ void THxFormSettings::Loaded()
 
 void THxFormSettings::DoShutdown()
 {
-    if (IsDesigning() || FShutdownDone)
+    // A component that has not loaded has restored nothing: a save now would
+    // write the designed values over what an earlier run stored.
+    if (IsDesigning() || FShutdownDone || !LoadedDone())
         return;
     if (FSaveLocation == hxslRegistry)
         SaveToRegistry();

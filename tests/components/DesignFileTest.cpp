@@ -150,6 +150,27 @@ TEST_P(DesignFile, ValuesAreSavedOnceAtTheFirstCloseAndRestoredAtLoad)
     EXPECT_EQ(form.widget->pos(), QPoint(70, 80));
 }
 
+// A form that never loaded (never shown, Loaded() never called) restored
+// nothing: destroying it must not write over what an earlier run stored.
+TEST_P(DesignFile, AFormThatNeverLoadedSavesNothing)
+{
+    {
+        LoadedForm form = Load();
+        form.widget->show();
+        form.SpinBox1->setValue(42);
+        form.widget->move(70, 80);
+        form.widget->close();
+    }
+    {
+        LoadedForm form = Load();
+        form.widget->move(5, 5);
+    }
+    LoadedForm form = Load();
+    form.widget->show();
+    EXPECT_EQ(form.SpinBox1->value(), 42);
+    EXPECT_EQ(form.widget->pos(), QPoint(70, 80));
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, DesignFile, ::testing::Values("uic", "QUiLoader"));
 
 TEST(DesignFileStream, AStreamLocationSavesNothingByItself)

@@ -5,6 +5,7 @@
 #include "THxSetting.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QBuffer>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -49,6 +50,22 @@ struct AppForm : QWidget
         app->setSettings({"UserName", "False", "Theme", "True"});
     }
     THxAppSettings *app;
+};
+
+// A form that handles its application component's events itself, as
+// Designer's auto-connection (on_appMain_OnUserSave) makes it do.
+class HandlingAppForm : public AppForm
+{
+public:
+    explicit HandlingAppForm(QStringList &Calls) : FCalls(Calls)
+    {
+        connect(app, &THxSettings::OnUserSave, this, &HandlingAppForm::onUserSave);
+    }
+    ~HandlingAppForm() override { FCalls.append("form destroyed"); }
+    void onUserSave(QObject *, THxSetting *setting) { FCalls.append(setting->GetName()); }
+
+private:
+    QStringList &FCalls;
 };
 
 TEST(AppSettings, TheSettingsListHasGroupsOfNameAndEncrypted)
@@ -285,6 +302,36 @@ TEST(AppSettings, TheUserLocationIsCalledOncePerSettingInOrder)
         EXPECT_TRUE(saved.isEmpty());
     }
     EXPECT_EQ(saved, (QStringList{"UserName=edited", "Theme="})); // saved when destroyed
+}
+
+// The component saves when the form deletes it, after the form's own part is
+// gone: the form's handlers are not called then, other receivers are.
+TEST(AppSettings, TheHandlersOfADestroyedFormAreNotCalled)
+{
+    QStringList calls;
+    auto *form = new HandlingAppForm(calls);
+    form->app->Loaded();
+    int elsewhere = 0;
+    QObject::connect(form->app, &THxSettings::OnUserSave, qApp,
+                     [&elsewhere](QObject *, THxSetting *) { ++elsewhere; });
+    form->app->SaveToUser();
+    EXPECT_EQ(calls, (QStringList{"UserName", "Theme"}));
+    delete form;
+    EXPECT_EQ(calls, (QStringList{"UserName", "Theme", "form destroyed"}));
+    EXPECT_EQ(elsewhere, 4);
+}
+
+// Never loaded, it restored nothing: destroying it stores nothing over what an
+// earlier run kept.
+TEST(AppSettings, OneThatNeverLoadedSavesNothing)
+{
+    int saves = 0;
+    {
+        AppForm appForm;
+        QObject::connect(appForm.app, &THxSettings::OnUserSave, qApp,
+                         [&saves](QObject *, THxSetting *) { ++saves; });
+    }
+    EXPECT_EQ(saves, 0);
 }
 
 TEST(AppSettings, TheRegistryKeepsTheValuesUnderAppSettings)
