@@ -205,6 +205,8 @@ void Table::Post()
     CheckEditing();
     CheckFieldSizes();
     const bool inserting = m_state == State::Insert;
+    if (!inserting)
+        CheckSingleRecord(m_currentRow);
     {
         OwnChange own(m_ownChange);
         for (const QString &field : std::as_const(m_modifiedFields))
@@ -245,6 +247,7 @@ void Table::Delete()
     if (RecordCount() == 0)
         throw DbError(tr("The table holds no record to delete."));
     const int row = m_currentRow;
+    CheckSingleRecord(row);
     {
         OwnChange own(m_ownChange);
         m_model->revertAll();
@@ -323,6 +326,31 @@ void Table::CheckFieldSizes() const
             throw DbError(
                 tr("The field \"%1\" holds at most %2 characters.").arg(it.key()).arg(it.value()));
     }
+}
+
+// Without a key the table layer finds a record by all of its values: a record
+// that another one matches in every field cannot be changed or deleted alone.
+void Table::CheckSingleRecord(int row) const
+{
+    if (!Database().primaryIndex(m_tableName).isEmpty())
+        return;
+    const QSqlRecord values = static_cast<RecordModel *>(m_model)->primaryValues(row);
+    QSqlDriver *driver = Database().driver();
+    QStringList conditions;
+    for (int i = 0; i < values.count(); ++i)
+        conditions << driver->escapeIdentifier(values.fieldName(i), QSqlDriver::FieldName) +
+                          QStringLiteral(" IS ?");
+    QSqlQuery query(Database());
+    query.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2")
+                      .arg(driver->escapeIdentifier(m_tableName, QSqlDriver::TableName),
+                           conditions.join(QStringLiteral(" AND "))));
+    for (int i = 0; i < values.count(); ++i)
+        query.addBindValue(values.value(i));
+    if (!query.exec() || !query.next())
+        throw DbError(tr("Cannot read the table: %1").arg(query.lastError().text()));
+    if (query.value(0).toInt() > 1)
+        throw DbError(tr("The table has no key, and another record holds the same values as "
+                         "this one: the record cannot be changed or deleted on its own."));
 }
 
 int Table::FieldIndex(const QString &field) const

@@ -82,6 +82,7 @@ private:
     void SelectAll();
     void StartInsert(int row);
     void CheckFieldSizes() const;
+    void CheckSingleRecord(int row) const;
     int FieldIndex(const QString &field) const;
     int RowOfLastInsert() const;
     int FindRow(const QSqlRecord &key) const;

@@ -76,7 +76,7 @@ QList<StoredUser> SampleDatabase::StoredUsers()
         EXPECT_TRUE(db.open());
         QSqlQuery query(db);
         EXPECT_TRUE(
-            query.exec(QStringLiteral("SELECT UserName, Preferences FROM prefs ORDER BY ID")));
+            query.exec(QStringLiteral("SELECT UserName, Preferences FROM prefs ORDER BY rowid")));
         while (query.next())
             users.append({query.value(0).toString(), query.value(1)});
     }

@@ -130,3 +130,43 @@ TEST_F(TableLayer, CloseDropsAPendingEdit)
     table.Open();
     EXPECT_EQ(table.FieldValue("UserName").toString(), "Anna");
 }
+
+// Without a key a record is found by its values: one that another record
+// matches in every field is refused, so that the other user's record stays.
+TEST_F(TableLayer, AKeylessTableNeverChangesADuplicateRecord)
+{
+    Execute({"CREATE TABLE prefs (UserName TEXT, Preferences BLOB)",
+             "INSERT INTO prefs (UserName) VALUES ('Anna')",
+             "INSERT INTO prefs (UserName) VALUES ('Anna')",
+             "INSERT INTO prefs (UserName) VALUES ('Bernd')"});
+    table.Open();
+    table.Edit();
+    {
+        BlobStream stream(preferences, BlobStream::Mode::Write);
+        stream.write("mine");
+        preferences.SetModified(true);
+        EXPECT_THROW(table.Post(), DbError);
+    }
+    EXPECT_EQ(table.state(), Table::State::Edit);
+    table.Cancel();
+    EXPECT_THROW(table.Delete(), DbError);
+    QList<StoredUser> users = StoredUsers();
+    ASSERT_EQ(users.size(), 3);
+    EXPECT_TRUE(users[0].preferences.isNull());
+    EXPECT_TRUE(users[1].preferences.isNull());
+
+    // A record of its own is changed alone.
+    table.MoveTo(2);
+    table.Edit();
+    {
+        BlobStream stream(preferences, BlobStream::Mode::Write);
+        stream.write("mine");
+        preferences.SetModified(true);
+        table.Post();
+    }
+    users = StoredUsers();
+    EXPECT_EQ(users[2].preferences.toByteArray(), "mine");
+    EXPECT_TRUE(users[0].preferences.isNull());
+    table.Delete();
+    EXPECT_EQ(StoredUsers().size(), 2);
+}
