@@ -5,9 +5,11 @@
 #include "THxSetting.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMdiSubWindow>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 namespace HxSetting {
 
@@ -15,6 +17,12 @@ namespace {
 
 constexpr qint32 NotStored = -1;
 constexpr Qt::WindowStates Enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+// The states in which a window's geometry is not its normal rectangle: a
+// window keeps its normal rectangle while minimized, an MDI sub-window does not.
+Qt::WindowStates AwayFromNormal(const QWidget *Frame)
+{
+    return Frame->isWindow() ? Qt::WindowStates(Enlarged) : (Enlarged | Qt::WindowMinimized);
+}
 
 THxSetting *NewFormSetting(const char *Name)
 {
@@ -97,14 +105,40 @@ void THxFormSettings::TrackFrameOffset()
     }
 }
 
+void THxFormSettings::TrackMdiGeometry(const QEvent *Event)
+{
+    QWidget *mdi = FForm ? qobject_cast<QMdiSubWindow *>(FForm->parentWidget()) : nullptr;
+    if (mdi != FMdiTracked) {
+        if (FMdiTracked)
+            FMdiTracked->removeEventFilter(this);
+        FMdiTracked = mdi;
+        FMdiNormalGeometry = {};
+        if (mdi)
+            mdi->installEventFilter(this);
+    }
+    // The sub-window's own state change, seen before the sub-window handles it:
+    // when it leaves the normal state, its geometry is still the normal one.
+    // The states it passes through on the way come as overrides.
+    if (!mdi || !Event || Event->type() != QEvent::WindowStateChange)
+        return;
+    const auto *change = static_cast<const QWindowStateChangeEvent *>(Event);
+    if (!change->isOverride() && !(change->oldState() & AwayFromNormal(mdi)) &&
+        (mdi->windowState() & AwayFromNormal(mdi)))
+        FMdiNormalGeometry = mdi->geometry();
+}
+
 // The frame position of the form's normal (restored) rectangle, in the
 // coordinates that move() takes.
 QPoint THxFormSettings::NormalFramePosition() const
 {
     QWidget *frame = FrameOf(FForm);
-    if (frame->isWindow() && (frame->windowState() & Enlarged))
-        return frame->normalGeometry().topLeft() -
-               (FFrameOffsetKnown ? FNormalFrameOffset : FrameOffset(frame));
+    if (frame->windowState() & AwayFromNormal(frame)) {
+        if (frame->isWindow())
+            return frame->normalGeometry().topLeft() -
+                   (FFrameOffsetKnown ? FNormalFrameOffset : FrameOffset(frame));
+        if (frame == FMdiTracked && FMdiNormalGeometry.isValid())
+            return FMdiNormalGeometry.topLeft();
+    }
     return frame->pos();
 }
 
@@ -112,8 +146,12 @@ QPoint THxFormSettings::NormalFramePosition() const
 QSize THxFormSettings::NormalSize() const
 {
     QWidget *frame = FrameOf(FForm);
-    if (frame->isWindow() && (frame->windowState() & Enlarged))
-        return frame->normalGeometry().size();
+    if (frame->windowState() & AwayFromNormal(frame)) {
+        if (frame->isWindow())
+            return frame->normalGeometry().size();
+        if (frame == FMdiTracked && FMdiNormalGeometry.isValid())
+            return FMdiNormalGeometry.size();
+    }
     return frame->size();
 }
 
@@ -167,9 +205,9 @@ void THxFormSettings::ApplyGeometry(int Left, int Top, int Width, int Height)
     // Geometry set on a maximized window would un-maximize it: set the normal
     // rectangle in the normal state and put the state back.
     const Qt::WindowStates state = frame->windowState();
-    const bool enlarged = frame->isWindow() && (state & Enlarged);
+    const bool enlarged = state & AwayFromNormal(frame);
     if (enlarged)
-        frame->setWindowState(state & ~Enlarged);
+        frame->setWindowState(state & ~AwayFromNormal(frame));
     if (moves)
         frame->move(Left != NotStored ? Left : frame->x(), Top != NotStored ? Top : frame->y());
     if (resizes)

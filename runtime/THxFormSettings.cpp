@@ -46,6 +46,7 @@ THxFormSettings::THxFormSettings(QWidget *parent) : THxSettings(parent), FForm(F
     if (!FForm)
         throw EHxFormSettingsException(Messages::ParentMustBeForm());
     InstallHooks();
+    TrackMdiGeometry();
     DeriveDefaults();
     if (!MainFormRef())
         MainFormRef() = FForm;
@@ -68,6 +69,8 @@ THxFormSettings::~THxFormSettings()
     // that outlives its component is neither saved nor touched again.
     if (FForm && FFormHooked)
         FForm->removeEventFilter(this);
+    if (FMdiTracked)
+        FMdiTracked->removeEventFilter(this);
 }
 
 QWidget *THxFormSettings::FindForm(QWidget *Parent)
@@ -175,10 +178,16 @@ bool THxFormSettings::eventFilter(QObject *Watched, QEvent *Event)
         case QEvent::Resize:
         case QEvent::WindowStateChange:
             TrackFrameOffset();
+            TrackMdiGeometry();
+            break;
+        case QEvent::ParentChange:
+            TrackMdiGeometry();
             break;
         default:
             break;
         }
+    } else if (Watched == FMdiTracked && Event->type() == QEvent::WindowStateChange) {
+        TrackMdiGeometry(Event);
     }
     return THxSettings::eventFilter(Watched, Event);
 }

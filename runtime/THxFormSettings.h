@@ -167,6 +167,7 @@ private:
     void ResolveReferences();
     // Geometry (FormStateSettings.cpp)
     void TrackFrameOffset();
+    void TrackMdiGeometry(const QEvent *Event = nullptr);
     QPoint NormalFramePosition() const;
     QSize NormalSize() const;
     void ApplyGeometry(int Left, int Top, int Width, int Height);
@@ -201,6 +202,10 @@ private:
     // normal state: a maximized form's normal frame position derives from it.
     QPoint FNormalFrameOffset;
     bool FFrameOffsetKnown = false;
+    // An MDI sub-window tells no normal rectangle while it is maximized or
+    // minimized: the one it last had in the normal state is kept here.
+    QPointer<QWidget> FMdiTracked;
+    QRect FMdiNormalGeometry;
 };
 
 } // namespace HxSetting

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QBuffer>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 using namespace HxSetting;
 using namespace ComponentsTest;
@@ -169,4 +172,40 @@ TEST(FormState, MainFormAndStateAreCaptured)
               (QStringList{"Left", "Top", "Width", "Height", "MainForm", "State", "MRUList"}));
     EXPECT_EQ(states, QList<qint32>{2});
     THxFormSettings::SetApplicationMainForm(nullptr);
+}
+
+// A maximized MDI sub-window tells no normal rectangle of its own: the one it
+// had before it was maximized is stored, and comes back behind the maximized state.
+TEST(FormState, AMaximizedMdiChildStoresItsRestoredSize)
+{
+    QMainWindow main;
+    main.resize(800, 600);
+    auto *area = new QMdiArea;
+    main.setCentralWidget(area);
+    auto *child = new QWidget;
+    child->setObjectName("Child");
+    QMdiSubWindow *sub = area->addSubWindow(child);
+    auto *settings = new THxFormSettings(child);
+    ASSERT_EQ(settings->GetSaveLocation(), hxslStream);
+    settings->setFormSaveOpt(AllOptions);
+    settings->Loaded();
+    main.show();
+    sub->setGeometry(20, 30, 300, 200);
+    sub->show();
+    QApplication::processEvents();
+    const QRect normal = sub->geometry();
+    sub->showMaximized();
+    QApplication::processEvents();
+    ASSERT_NE(sub->geometry(), normal);
+    const QByteArray bytes = Save(settings);
+
+    sub->showNormal();
+    sub->setGeometry(100, 100, 150, 150);
+    QApplication::processEvents();
+    Restore(settings, bytes);
+    QApplication::processEvents();
+    EXPECT_TRUE(sub->isMaximized());
+    sub->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(sub->geometry(), normal);
 }
