@@ -89,9 +89,15 @@ bool TRegistry::ResolveKey(const QString &Key, QString &Path) const
 {
     if (!NormalizeKeyPath(Key, Path))
         return false;
-    if (!Key.startsWith(u'\\') && FKeyOpen && !FCurrentKey.isEmpty())
-        Path = Path.isEmpty() ? FCurrentKey : FCurrentKey + u'\\' + Path;
-    return true;
+    if (Key.startsWith(u'\\') || !FKeyOpen || FCurrentKey.isEmpty())
+        return true;
+    if (Path.isEmpty()) {
+        Path = FCurrentKey;
+        return true;
+    }
+    // Below the open key the path must still keep within the registry's limits.
+    const QString full = FCurrentKey + u'\\' + Path;
+    return NormalizeKeyPath(full, Path);
 }
 
 bool TRegistry::OpenKey(const QString &Key, bool CanCreate)

@@ -32,19 +32,23 @@ bool NormalizeKeyPath(QStringView Path, QString &Normalized)
     Normalized.clear();
     if (Path.isEmpty())
         return true;
-    bool elementEmpty = true;
+    // The registry's own limits: key names of at most 255 characters, at most
+    // 512 levels. Every key keeps its whole path, so a deeper key read from a
+    // damaged file would take memory growing with the square of its length.
+    constexpr qsizetype MaxNameLength = 255;
+    constexpr qsizetype MaxDepth = 512;
+    qsizetype elementLength = 0;
+    qsizetype depth = 1;
     for (QChar c : Path) {
         if (c == u'\\') {
-            if (elementEmpty)
+            if (elementLength == 0 || ++depth > MaxDepth)
                 return false;
-            elementEmpty = true;
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            elementLength = 0;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F || ++elementLength > MaxNameLength) {
             return false;
-        } else {
-            elementEmpty = false;
         }
     }
-    if (elementEmpty)
+    if (elementLength == 0)
         return false;
     Normalized = Path.toString();
     return true;

@@ -11,7 +11,8 @@ bool RootKeyFromName(QStringView Name, RootKey &Root);
 
 // Normalises a key path as TRegistry and the .reg format take it: without a
 // leading or trailing "\"; the root is the empty path. False when an element
-// is empty or holds a control character.
+// is empty, holds a control character or is longer than 255 characters, or
+// when the path has more than 512 levels.
 bool NormalizeKeyPath(QStringView Path, QString &Normalized);
 
 } // namespace hx

@@ -131,6 +131,10 @@ TEST(RegFileReader, ReportsBadTextWithItsLine)
         {"REGEDIT4\n[HKCU\\a\\\\b]\n", 2, "not valid"},
         {"REGEDIT4\n[HKCU\\a\n", 2, "without \"]\""},
         {"REGEDIT4\n[-HKCU]\n", 2, "root key"},
+        // Deeper or longer than any registry holds (a damaged file would
+        // otherwise take memory with the square of the key's length).
+        {"REGEDIT4\n[HKCU" + QByteArray("\\k").repeated(513) + "]\n", 2, "not valid"},
+        {"REGEDIT4\n[HKCU\\" + QByteArray(256, 'n') + "]\n", 2, "not valid"},
         {"REGEDIT4\n[HKCU\\a]\n\"a\"=\"open\n", 3, "closing quote"},
         {"REGEDIT4\n[HKCU\\a]\n\"a\n", 3, "closing quote"},
         {"REGEDIT4\n[HKCU\\a]\n\"a\"\"b\"\n", 3, "\"=\""},

@@ -63,6 +63,16 @@ TEST_F(RegistryTest, ResolvesKeysFromTheOpenKeyOrTheRoot)
         EXPECT_EQ(registry.CurrentPath(), "C") << "a failed open keeps the open key";
     }
     EXPECT_FALSE(registry.OpenKey("\\Missing", false));
+
+    // The registry's limits: names of up to 255 characters, up to 512 levels,
+    // also when counted from the open key.
+    EXPECT_TRUE(registry.OpenKey(QString(255, u'n'), true));
+    EXPECT_FALSE(registry.OpenKey(QString(256, u'n'), true));
+    QStringList levels(510, QStringLiteral("k"));
+    ASSERT_TRUE(registry.OpenKey(levels.join(u'\\'), true)); // with C\\n...: 512 levels
+    EXPECT_FALSE(registry.OpenKey("k", true));
+    EXPECT_FALSE(registry.KeyExists("k"));
+    ASSERT_TRUE(registry.OpenKey("\\C", false));
     EXPECT_TRUE(registry.OpenKey("", false)) << "the open key itself";
     registry.CloseKey();
     EXPECT_TRUE(registry.OpenKey("", false)) << "the root";
