@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -247,6 +249,9 @@ TEST_F(PrefDemoWindow, ANameTypedButNotPostedIsDroppedByARestore)
 TEST_F(PrefDemoWindow, AnUntouchedNewRowIsAbandonedAndTheSaveGoesToThePreviousUser)
 {
     SelectUser("Bernd");
+    // The closed message boxes leave no window active offscreen.
+    QApplication::setActiveWindow(form.get());
+    form->DBGrid1->setFocus();
     QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
     EXPECT_EQ(form->tblPreferences->state(), Table::State::Insert);
     EXPECT_EQ(form->tblPreferences->RecordCount(), 4);
@@ -274,6 +279,44 @@ TEST_F(PrefDemoWindow, UsersAreAppendedAndDeletedInTheGrid)
     const QList<StoredUser> users = StoredUsers();
     ASSERT_EQ(users.size(), 3);
     EXPECT_EQ(users[0].name, "Bernd");
+}
+
+// Ctrl+Delete in the grid asks first and deletes only when the answer is yes;
+// Insert starts a new record at the current row.
+TEST_F(PrefDemoWindow, TheGridDeletesAfterAskingAndInserts)
+{
+    SelectUser("Bernd");
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        QString asked;
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                box->button(answer)->click();
+            }
+        });
+        QTest::keyClick(form->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_FALSE(asked.isEmpty());
+    }
+    QList<StoredUser> users = StoredUsers();
+    ASSERT_EQ(users.size(), 2);
+    EXPECT_EQ(users[0].name, "Anna");
+    EXPECT_EQ(users[1].name, "Clara");
+
+    // The closed message boxes leave no window active offscreen.
+    QApplication::setActiveWindow(form.get());
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+    EXPECT_EQ(form->tblPreferences->state(), Table::State::Insert);
+    EXPECT_EQ(form->tblPreferences->RecordCount(), 3);
+    TypeInGrid("Bea");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits on a queued call
+    ClickSave();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    users = StoredUsers();
+    ASSERT_EQ(users.size(), 3);
+    EXPECT_EQ(users[2].name, "Bea");
+    EXPECT_FALSE(users[2].preferences.isNull());
 }
 
 TEST_F(PrefDemoWindow, ClosingTheWindowDropsAPendingNameAndClosesTheTable)
