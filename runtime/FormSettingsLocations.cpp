@@ -97,8 +97,10 @@ void THxFormSettings::RestoreFromRegistry()
 void THxFormSettings::SaveToStream(QIODevice *Stream, const QString &MRUPath)
 {
     // The header is filled in by seeking back: without an open, writable,
-    // seekable stream the container could only come out damaged.
-    if (!Stream || !Stream->isWritable() || Stream->isSequential())
+    // seekable stream the container could only come out damaged. A stream open
+    // for appending writes at its end wherever it was moved to.
+    if (!Stream || !Stream->isWritable() || Stream->isSequential() ||
+        Stream->openMode().testFlag(QIODevice::Append))
         throw EHxFormSettingsException(
             QStringLiteral("Settings can only be saved into an open, writable, seekable stream"));
     StreamWriteString(Stream, Signature);

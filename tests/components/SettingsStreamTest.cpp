@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace HxSetting;
 using namespace ComponentsTest;
@@ -264,8 +266,20 @@ TEST(SettingsStream, SavingNeedsAWritableSeekableStream)
     QBuffer readOnly(&bytes);
     readOnly.open(QIODevice::ReadOnly);
     QBuffer closed;
-    for (QIODevice *stream : {static_cast<QIODevice *>(&readOnly),
-                              static_cast<QIODevice *>(&closed), static_cast<QIODevice *>(nullptr)})
+    // Appending writes land at the end whatever the position: the header could
+    // not be filled in.
+    QTemporaryDir dir;
+    QFile appending(dir.filePath("settings.bin"));
+    ASSERT_TRUE(appending.open(QIODevice::WriteOnly));
+    appending.write("unchanged");
+    appending.close();
+    ASSERT_TRUE(appending.open(QIODevice::ReadWrite | QIODevice::Append));
+    for (QIODevice *stream :
+         {static_cast<QIODevice *>(&readOnly), static_cast<QIODevice *>(&closed),
+          static_cast<QIODevice *>(&appending), static_cast<QIODevice *>(nullptr)})
         EXPECT_THROW(form.fstMain->SaveToStream(stream), EHxFormSettingsException);
     EXPECT_EQ(bytes, QByteArray("unchanged"));
+    appending.close();
+    ASSERT_TRUE(appending.open(QIODevice::ReadOnly));
+    EXPECT_EQ(appending.readAll(), QByteArray("unchanged"));
 }
