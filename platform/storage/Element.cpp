@@ -1,5 +1,7 @@
 #include "storage/Element.h"
 
+#include <vector>
+
 namespace hx::cfb {
 
 Element::Ptr Element::NewStorage(const QString &Name)
@@ -23,22 +25,52 @@ Element::Ptr Element::Find(const QString &ChildName) const
     return It == Items.end() ? nullptr : It->second;
 }
 
+// A file can nest storages many thousands of levels deep, so whole subtrees are
+// walked and taken apart with a list of their own rather than by recursion, which
+// would run out of stack.
+
+Element::~Element()
+{
+    std::vector<Ptr> Pending;
+    auto TakeChildren = [&Pending](Children &From) {
+        for (auto &[Name, Child] : From)
+            Pending.push_back(std::move(Child));
+        From.clear();
+    };
+    TakeChildren(Items);
+    while (!Pending.empty()) {
+        Ptr Last = std::move(Pending.back());
+        Pending.pop_back();
+        // A subtree still open through another handle stays whole.
+        if (Last.use_count() == 1)
+            TakeChildren(Last->Items);
+    }
+}
+
 bool Element::HasDamage() const
 {
-    if (Damaged)
-        return true;
-    for (const auto &[Name, Child] : Items) {
-        if (Child->HasDamage())
+    std::vector<const Element *> Pending{this};
+    while (!Pending.empty()) {
+        const Element *Next = Pending.back();
+        Pending.pop_back();
+        if (Next->Damaged)
             return true;
+        for (const auto &[Name, Child] : Next->Items)
+            Pending.push_back(Child.get());
     }
     return false;
 }
 
 void Element::MarkRemoved()
 {
-    Removed = true;
-    for (const auto &[Name, Child] : Items)
-        Child->MarkRemoved();
+    std::vector<Element *> Pending{this};
+    while (!Pending.empty()) {
+        Element *Next = Pending.back();
+        Pending.pop_back();
+        Next->Removed = true;
+        for (const auto &[Name, Child] : Next->Items)
+            Pending.push_back(Child.get());
+    }
 }
 
 } // namespace hx::cfb

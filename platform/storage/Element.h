@@ -30,6 +30,11 @@ struct Element
     bool Removed = false;
     Children Items;
 
+    Element() = default;
+    ~Element();
+    Element(const Element &) = delete;
+    Element &operator=(const Element &) = delete;
+
     static Ptr NewStorage(const QString &Name);
     static Ptr NewStream(const QString &Name);
 

@@ -220,6 +220,37 @@ TEST_F(CompoundFileTest, DestroyElementRemovesWholeSubtree)
     EXPECT_EQ(Listing(OpenFile(Read)), QStringList({"Keep=79"}));
 }
 
+// Far deeper than a walk with one call per level could go on the stack: writing,
+// reading, checking, destroying and releasing such a tree all work level by level.
+TEST_F(CompoundFileTest, DeeplyNestedStoragesWork)
+{
+    constexpr int Depth = 100000;
+    const QString Name = QStringLiteral("s");
+    {
+        hx::IStoragePtr Level = CreateFile();
+        for (int I = 0; I < Depth; ++I) {
+            hx::IStoragePtr Child;
+            ASSERT_EQ(Level->CreateStorage(Name, Create, Child), hx::S_OK);
+            Level = Child;
+        }
+        PutStream(Level, QStringLiteral("Leaf"), "x");
+    }
+    {
+        hx::IStoragePtr Root = OpenFile(Open);
+        hx::IStoragePtr Level = Root;
+        for (int I = 0; I < Depth; ++I) {
+            hx::IStoragePtr Child;
+            ASSERT_EQ(Level->OpenStorage(Name, Open, Child), hx::S_OK);
+            Level = Child;
+        }
+        EXPECT_EQ(GetStream(Level, QStringLiteral("Leaf")), "x");
+        EXPECT_EQ(Root->DestroyElement(Name), hx::S_OK);
+        hx::STATSTG Info;
+        EXPECT_EQ(Level->Stat(Info), hx::STG_E_REVERTED) << "the whole subtree is gone";
+    }
+    EXPECT_EQ(Listing(OpenFile(Read)), QStringList());
+}
+
 TEST_F(CompoundFileTest, OpenAndCreateResults)
 {
     hx::IStoragePtr Root;
