@@ -18,7 +18,9 @@ class THxFormSettings;
 // Life cycle: constructed loading; Loaded() (an explicit call or its form's
 // first Polish) restores from the registry (leaf "AppSettings") or the user
 // location and pushes the values to the linked forms; destroying it saves
-// there. Its settings have no owner: the component frees them.
+// there, once it has loaded (its form's own handlers of the user events are
+// not called then, since that form is being destroyed). Its settings have no
+// owner: the component frees them.
 //
 // A linked form component that is destroyed drops out of the links, and the
 // forms linked to a destroyed application component forget it, so no later

@@ -28,7 +28,8 @@ class THxNameTable;
 // first Polish) records the initial values and restores from the registry or
 // the user location; the first Close that reaches the form (refused or not),
 // the form's destruction, or, for the first component of the process, the
-// application's aboutToQuit saves there once.
+// application's aboutToQuit saves there once. A component that has not loaded
+// restored nothing and saves nothing.
 class HXSETTING_EXPORT THxFormSettings : public THxSettings
 {
     Q_OBJECT
