@@ -93,14 +93,24 @@ void THxFormSettings::DeriveDefaults()
     const Qt::WindowFlags flags = frame->windowFlags();
     const bool fixedSize = flags.testFlag(Qt::MSWindowsFixedSizeDialogHint) ||
                            frame->minimumSize() == frame->maximumSize();
+    THxFormSaveOpt options = AllFormSaveOpts;
     if (flags.testFlag(Qt::FramelessWindowHint))
-        FFormSaveOpt = {};
+        options = {};
     else if (fixedSize || frame->windowType() == Qt::Tool)
-        FFormSaveOpt = THxFormSaveOpt(hxfsLeft | hxfsTop);
+        options = THxFormSaveOpt(hxfsLeft | hxfsTop);
     else if (!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)))
-        FFormSaveOpt = AllFormSaveOpts & ~THxFormSaveOpt(hxfsState);
-    if (mdi)
+        options = AllFormSaveOpts & ~THxFormSaveOpt(hxfsState);
+    if (!FFormSaveOptStored)
+        FFormSaveOpt = options;
+    if (mdi && !FSaveLocationStored)
         FSaveLocation = hxslStream;
+}
+
+void THxFormSettings::SetFormSaveOpt(THxFormSaveOpt Value)
+{
+    FFormSaveOpt = Value;
+    if (IsLoading())
+        FFormSaveOptStored = Value != AllFormSaveOpts;
 }
 
 QWidget *THxFormSettings::ApplicationMainForm()
@@ -182,6 +192,10 @@ bool THxFormSettings::eventFilter(QObject *Watched, QEvent *Event)
             break;
         case QEvent::ParentChange:
             TrackMdiGeometry();
+            // A form is usually put into its MDI sub-window after it was built:
+            // until it has loaded, it then gets an MDI child's defaults.
+            if (!LoadedDone() && !IsDesigning() && MdiSubWindowOf(FForm))
+                DeriveDefaults();
             break;
         default:
             break;
@@ -421,6 +435,8 @@ void THxFormSettings::SetSaveLocation(THxSaveLocationType Value)
     if (!IsDesigning() && !IsLoading())
         RefuseRunTimeChange("SaveLocation");
     FSaveLocation = Value;
+    if (IsLoading())
+        FSaveLocationStored = Value != hxslRegistry;
 }
 
 bool THxFormSettings::IsOnMRUClickAssigned() const

@@ -96,7 +96,7 @@ public:
 
     // Properties
     THxFormSaveOpt GetFormSaveOpt() const { return FFormSaveOpt; }
-    void SetFormSaveOpt(THxFormSaveOpt Value) { FFormSaveOpt = Value; }
+    void SetFormSaveOpt(THxFormSaveOpt Value);
     THxSaveLocationType GetSaveLocation() const { return FSaveLocation; }
     void SetSaveLocation(THxSaveLocationType Value);
     int GetMRULength() const { return FMRULength; }
@@ -207,6 +207,10 @@ private:
     // minimized: the one it last had in the normal state is kept here.
     QPointer<QWidget> FMdiTracked;
     QRect FMdiNormalGeometry;
+    // Whether the form file stored a value other than the declared default,
+    // which the defaults derived from the form then leave alone.
+    bool FFormSaveOptStored = false;
+    bool FSaveLocationStored = false;
 };
 
 } // namespace HxSetting

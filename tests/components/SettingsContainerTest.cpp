@@ -185,6 +185,55 @@ TEST(SettingsContainer, TheOwnerIsTheFormAtTheTopOfTheParentChain)
         s->AssignSaveLocation(hxslStream);
 }
 
+// A form is usually built first and then put into its MDI sub-window: until
+// it has loaded it still gets an MDI child's defaults, unless the form file
+// stored other values than the declared defaults.
+TEST(SettingsContainer, AFormPutIntoAnMdiAreaBeforeItLoadsIsAnMdiChild)
+{
+    QMdiArea area;
+    struct Case
+    {
+        const char *name;
+        std::function<void(THxFormSettings *)> stored;
+        THxSaveLocationType location;
+        THxFormSaveOpt options;
+    };
+    const THxFormSaveOpt all(hxfsLeft | hxfsTop | hxfsWidth | hxfsHeight | hxfsState);
+    const Case cases[] = {
+        {"nothing stored", [](THxFormSettings *) {}, hxslStream, all},
+        {"the declared defaults",
+         [&all](THxFormSettings *s) {
+             s->setSaveLocation(hxslRegistry);
+             s->setFormSaveOpt(all);
+         },
+         hxslStream, all},
+        {"other values",
+         [](THxFormSettings *s) {
+             s->setSaveLocation(hxslUser);
+             s->setFormSaveOpt(hxfsLeft);
+         },
+         hxslUser, hxfsLeft},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *child = new QWidget;
+        auto *settings = new THxFormSettings(child);
+        ASSERT_EQ(settings->GetSaveLocation(), hxslRegistry);
+        c.stored(settings);
+        area.addSubWindow(child);
+        EXPECT_EQ(settings->GetSaveLocation(), c.location);
+        EXPECT_EQ(settings->GetFormSaveOpt(), c.options);
+        settings->AssignSaveLocation(hxslStream);
+    }
+    // Once loaded, it keeps what it has.
+    auto *loaded = new QWidget;
+    auto *settings = new THxFormSettings(loaded);
+    settings->Loaded();
+    area.addSubWindow(loaded);
+    EXPECT_EQ(settings->GetSaveLocation(), hxslRegistry);
+    settings->AssignSaveLocation(hxslStream);
+}
+
 TEST(SettingsContainer, DefaultsFollowTheFormsFrame)
 {
     struct Case
