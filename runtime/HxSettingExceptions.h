@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HxSettingGlobal.h"
 #include "core/Exception.h"
+#include "HxSettingGlobal.h"
 
 namespace HxSetting {
 

@@ -5,13 +5,12 @@
 #include "HxSettingTypes.h"
 #include "THxNameTable.h"
 
+#include <memory>
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
-
-#include <memory>
 
 class QIODevice;
 

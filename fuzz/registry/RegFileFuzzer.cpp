@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     if (!TreesOf(bytes, trees))
         return 0;
     for (int root = 0; root < 2; ++root) {
-        const QByteArray text =
-            hx::RegFileWriter::Write(trees[root], root ? hx::HKEY_LOCAL_MACHINE : hx::HKEY_CURRENT_USER);
+        const QByteArray text = hx::RegFileWriter::Write(trees[root], root ? hx::HKEY_LOCAL_MACHINE
+                                                                           : hx::HKEY_CURRENT_USER);
         hx::RegTree again[2];
         if (!TreesOf(text, again) || !(again[root] == trees[root]))
             std::abort();

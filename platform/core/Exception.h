@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QString>
-
 #include <exception>
+#include <QString>
 #include <string>
 
 namespace hx {
@@ -11,8 +10,7 @@ namespace hx {
 class Exception : public std::exception
 {
 public:
-    explicit Exception(const QString &message)
-        : m_message(message), m_utf8(message.toStdString())
+    explicit Exception(const QString &message) : m_message(message), m_utf8(message.toStdString())
     {
     }
     ~Exception() override;
