@@ -4,33 +4,44 @@
 
 namespace HxSetting::Messages {
 
+// The texts that the German build gives in German; the others keep their
+// English wording in both builds.
 #ifdef HXSETTING_GERMAN_MESSAGES
+#define HX_TEXT(english, german) QStringLiteral(german)
+#else
+#define HX_TEXT(english, german) QStringLiteral(english)
+#endif
 
 QString AsVariantArrays()
 {
-    return QStringLiteral("AsVariant akzeptiert keine variant arrays");
+    return HX_TEXT("THxSetting.AsVariant cannot accept variant arrays",
+                   "AsVariant akzeptiert keine variant arrays");
 }
 QString AsBooleanFromDateTime()
 {
-    return QStringLiteral("AsBoolean kann nicht von TDateTime konvertiert werden");
+    return HX_TEXT("THxSetting.AsBoolean cannot convert from TDateTime type",
+                   "AsBoolean kann nicht von TDateTime konvertiert werden");
 }
 QString AsBooleanFromStrings()
 {
-    return QStringLiteral("AsBoolean  kann nicht von tStrings konvertiert werden");
+    return HX_TEXT("THxSetting.AsBoolean cannot convert from TStrings type",
+                   "AsBoolean  kann nicht von tStrings konvertiert werden");
 }
 QString AsIntegerFromDateTime()
 {
-    return QStringLiteral("AsInteger kann nicht von TDateTime konvertiert werden");
+    return HX_TEXT("THxSetting.AsInteger cannot convert from TDateTime type",
+                   "AsInteger kann nicht von TDateTime konvertiert werden");
 }
 QString AsIntegerFromStrings()
 {
-    return QStringLiteral("AsInteger kann nicht von tStrings konvertiert werden");
+    return HX_TEXT("THxSetting.AsInteger cannot convert from TStrings type",
+                   "AsInteger kann nicht von tStrings konvertiert werden");
 }
 QString AsFloatFromStrings()
 {
-    return QStringLiteral("AsFloat kann nicht von tStrings konvertiert werden");
+    return HX_TEXT("THxSetting.AsFloat cannot convert from TStrings type",
+                   "AsFloat kann nicht von tStrings konvertiert werden");
 }
-// No German texts exist for these; they keep their English wording.
 QString AsDateTimeFromBoolean()
 {
     return QStringLiteral("THxSetting.AsDateTime cannot convert from Boolean type");
@@ -45,7 +56,7 @@ QString AsDateTimeFromStrings()
 }
 QString UnexpectedStreamContents()
 {
-    return QStringLiteral("Nichtverwendbare Stream-Inhalte");
+    return HX_TEXT("Unexpected stream contents", "Nichtverwendbare Stream-Inhalte");
 }
 QString NoSuchSetting(const QString &name)
 {
@@ -53,87 +64,30 @@ QString NoSuchSetting(const QString &name)
 }
 QString CannotChangeAtRunTime(const char *propertyName)
 {
+#ifdef HXSETTING_GERMAN_MESSAGES
     // The SoftwareVersion text carries its historic spelling on purpose.
     const bool version = std::strcmp(propertyName, "SoftwareVersion") == 0;
     return QStringLiteral("%1 property kann nicht zur Laufzeit geaendert werden%2")
         .arg(QLatin1String(propertyName), version ? QStringLiteral("e") : QString());
-}
-QString ParentMustBeForm()
-{
-    return QStringLiteral("Parent muss von tCustomForm abgeleitet sein");
-}
-QString NotAtStreamLocation()
-{
-    return QStringLiteral("Momentaner Stream beinhaltet keine Einstellungen");
-}
-QString UnableToCreateStorageFile()
-{
-    return QStringLiteral("Unable to create storage file");
-}
-
 #else
-
-QString AsVariantArrays()
-{
-    return QStringLiteral("THxSetting.AsVariant cannot accept variant arrays");
-}
-QString AsBooleanFromDateTime()
-{
-    return QStringLiteral("THxSetting.AsBoolean cannot convert from TDateTime type");
-}
-QString AsBooleanFromStrings()
-{
-    return QStringLiteral("THxSetting.AsBoolean cannot convert from TStrings type");
-}
-QString AsIntegerFromDateTime()
-{
-    return QStringLiteral("THxSetting.AsInteger cannot convert from TDateTime type");
-}
-QString AsIntegerFromStrings()
-{
-    return QStringLiteral("THxSetting.AsInteger cannot convert from TStrings type");
-}
-QString AsFloatFromStrings()
-{
-    return QStringLiteral("THxSetting.AsFloat cannot convert from TStrings type");
-}
-QString AsDateTimeFromBoolean()
-{
-    return QStringLiteral("THxSetting.AsDateTime cannot convert from Boolean type");
-}
-QString AsDateTimeFromInteger()
-{
-    return QStringLiteral("THxSetting.AsDateTime cannot convert from Integer type");
-}
-QString AsDateTimeFromStrings()
-{
-    return QStringLiteral("THxSetting.AsDateTime cannot convert from TStrings type");
-}
-QString UnexpectedStreamContents()
-{
-    return QStringLiteral("Unexpected stream contents");
-}
-QString NoSuchSetting(const QString &name)
-{
-    return QStringLiteral("No such setting: \"%1\"").arg(name);
-}
-QString CannotChangeAtRunTime(const char *propertyName)
-{
     return QStringLiteral("Cannot change %1 property at run time").arg(QLatin1String(propertyName));
+#endif
 }
 QString ParentMustBeForm()
 {
-    return QStringLiteral("Parent must be a TCustomForm descendent");
+    return HX_TEXT("Parent must be a TCustomForm descendent",
+                   "Parent muss von tCustomForm abgeleitet sein");
 }
 QString NotAtStreamLocation()
 {
-    return QStringLiteral("Settings information not at current stream location");
+    return HX_TEXT("Settings information not at current stream location",
+                   "Momentaner Stream beinhaltet keine Einstellungen");
 }
 QString UnableToCreateStorageFile()
 {
     return QStringLiteral("Unable to create storage file");
 }
 
-#endif
+#undef HX_TEXT
 
 } // namespace HxSetting::Messages

@@ -1,11 +1,28 @@
 #include "ComponentsTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QtEndian>
 
 using namespace HxSetting;
 
 namespace ComponentsTest {
+
+QByteArray Save(THxFormSettings *Settings)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Settings->SaveToStream(&buffer);
+    return buffer.data();
+}
+
+void Restore(THxFormSettings *Settings, const QByteArray &Bytes)
+{
+    QBuffer buffer;
+    buffer.setData(Bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Settings->RestoreFromStream(&buffer);
+}
 
 QByteArray Le32(qint32 Value)
 {

@@ -15,6 +15,15 @@
 
 namespace ComponentsTest {
 
+// Every form-state option.
+inline const HxSetting::THxFormSaveOpt AllOptions(HxSetting::hxfsLeft | HxSetting::hxfsTop |
+                                                  HxSetting::hxfsWidth | HxSetting::hxfsHeight |
+                                                  HxSetting::hxfsState);
+
+// One settings stream of the component, saved into fresh bytes and restored from them.
+QByteArray Save(HxSetting::THxFormSettings *Settings);
+void Restore(HxSetting::THxFormSettings *Settings, const QByteArray &Bytes);
+
 // The stored encodings, spelled out for byte-exact expectations.
 QByteArray Le32(qint32 Value);
 QByteArray Str(const QByteArray &Text);

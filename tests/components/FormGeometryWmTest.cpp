@@ -13,24 +13,6 @@ using namespace ComponentsTest;
 
 namespace {
 
-const THxFormSaveOpt AllOptions(hxfsLeft | hxfsTop | hxfsWidth | hxfsHeight | hxfsState);
-
-QByteArray Save(THxFormSettings *Settings)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Settings->SaveToStream(&buffer);
-    return buffer.data();
-}
-
-void Restore(THxFormSettings *Settings, const QByteArray &Bytes)
-{
-    QBuffer buffer;
-    buffer.setData(Bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Settings->RestoreFromStream(&buffer);
-}
-
 // Shown, placed by the window manager, and framed.
 void ShowAndSettle(QWidget &Form)
 {

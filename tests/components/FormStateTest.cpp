@@ -12,24 +12,6 @@ using namespace ComponentsTest;
 
 namespace {
 
-const THxFormSaveOpt AllOptions(hxfsLeft | hxfsTop | hxfsWidth | hxfsHeight | hxfsState);
-
-QByteArray Save(THxFormSettings *Settings)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    Settings->SaveToStream(&buffer);
-    return buffer.data();
-}
-
-void Restore(THxFormSettings *Settings, const QByteArray &Bytes)
-{
-    QBuffer buffer;
-    buffer.setData(Bytes);
-    buffer.open(QIODevice::ReadOnly);
-    Settings->RestoreFromStream(&buffer);
-}
-
 // A container of general settings only, as a location would hand them over.
 QByteArray FormState(std::initializer_list<std::pair<const char *, qint32>> Integers, bool MainForm)
 {

@@ -12,10 +12,6 @@
 using namespace HxSetting;
 using namespace ComponentsTest;
 
-namespace {
-const THxFormSaveOpt AllOptions(hxfsLeft | hxfsTop | hxfsWidth | hxfsHeight | hxfsState);
-}
-
 TEST(UserLocation, HandlersSeeEverySettingThenTheFormStateInOrder)
 {
     TestForm form(hxslStream, AllOptions);
