@@ -1,25 +1,27 @@
 #pragma once
 
+#include "HxSettingGlobal.h"
+
 #include <QString>
 
 // The texts of every error the run-time unit raises. The library ships the
 // English texts; a build with HXSETTING_GERMAN_MESSAGES carries the German ones.
 namespace HxSetting::Messages {
 
-QString AsVariantArrays();
-QString AsBooleanFromDateTime();
-QString AsBooleanFromStrings();
-QString AsIntegerFromDateTime();
-QString AsIntegerFromStrings();
-QString AsFloatFromStrings();
-QString AsDateTimeFromBoolean();
-QString AsDateTimeFromInteger();
-QString AsDateTimeFromStrings();
-QString UnexpectedStreamContents();
-QString NoSuchSetting(const QString &name);
-QString CannotChangeAtRunTime(const char *propertyName);
-QString ParentMustBeForm();
-QString NotAtStreamLocation();
-QString UnableToCreateStorageFile();
+HXSETTING_EXPORT QString AsVariantArrays();
+HXSETTING_EXPORT QString AsBooleanFromDateTime();
+HXSETTING_EXPORT QString AsBooleanFromStrings();
+HXSETTING_EXPORT QString AsIntegerFromDateTime();
+HXSETTING_EXPORT QString AsIntegerFromStrings();
+HXSETTING_EXPORT QString AsFloatFromStrings();
+HXSETTING_EXPORT QString AsDateTimeFromBoolean();
+HXSETTING_EXPORT QString AsDateTimeFromInteger();
+HXSETTING_EXPORT QString AsDateTimeFromStrings();
+HXSETTING_EXPORT QString UnexpectedStreamContents();
+HXSETTING_EXPORT QString NoSuchSetting(const QString &name);
+HXSETTING_EXPORT QString CannotChangeAtRunTime(const char *propertyName);
+HXSETTING_EXPORT QString ParentMustBeForm();
+HXSETTING_EXPORT QString NotAtStreamLocation();
+HXSETTING_EXPORT QString UnableToCreateStorageFile();
 
 } // namespace HxSetting::Messages
