@@ -4,6 +4,7 @@
 
 #include "HxErrorReport.h"
 #include "THxFormSettings.h"
+#include "THxFormSettings_p.h"
 #include "THxSetting.h"
 
 namespace HxSetting {
@@ -45,6 +46,7 @@ bool THxSettings::SplitDFMGroups(const QStringList &Values, int GroupSize, int B
 
 void THxSettings::setSettings(const QStringList &Values)
 {
+    Q_D(THxSettings);
     // While the form loads, reading appends.
     if (!LoadedDone()) {
         ReadDFMSettings(Values);
@@ -64,13 +66,14 @@ void THxSettings::setSettings(const QStringList &Values)
     // The component editors set the list they have just built.
     ClearSettings();
     ReadDFMSettings(Values);
-    for (THxSetting *setting : std::as_const(FSettings))
+    for (THxSetting *setting : std::as_const(d->FSettings))
         setting->GrabComponent();
 }
 
 // The application component's pattern: Name and Encrypted, no owner.
 void THxSettings::ReadDFMSettings(const QStringList &Values)
 {
+    Q_D(THxSettings);
     QList<QStringList> groups;
     if (!SplitDFMGroups(Values, 2, 1, groups))
         return;
@@ -78,14 +81,15 @@ void THxSettings::ReadDFMSettings(const QStringList &Values)
         auto *setting = new THxSetting(nullptr);
         setting->SetName(group.at(0));
         setting->SetEncrypted(DFMBoolean(group.at(1)));
-        FSettings.append(setting);
+        d->FSettings.append(setting);
     }
 }
 
 QStringList THxSettings::WriteDFMSettings() const
 {
+    Q_D(const THxSettings);
     QStringList values;
-    for (const THxSetting *setting : FSettings)
+    for (const THxSetting *setting : d->FSettings)
         values << setting->GetName() << DFMBooleanText(setting->GetEncrypted());
     return values;
 }
@@ -94,24 +98,26 @@ QStringList THxSettings::WriteDFMSettings() const
 // designing and by the form at run time.
 void THxFormSettings::ReadDFMSettings(const QStringList &Values)
 {
+    Q_D(THxFormSettings);
     QList<QStringList> groups;
     if (!SplitDFMGroups(Values, 4, 3, groups))
         return;
-    QObject *owner = IsDesigning() ? static_cast<QObject *>(this) : FForm.data();
+    QObject *owner = IsDesigning() ? static_cast<QObject *>(this) : d->FForm.data();
     for (const QStringList &group : std::as_const(groups)) {
         auto *setting = new THxSetting(owner);
         setting->SetName(group.at(0));
         setting->SetBoundProperty(group.at(1));
         setting->SetRelAppSetting(group.at(2));
         setting->SetEncrypted(DFMBoolean(group.at(3)));
-        FSettings.append(setting);
+        d->FSettings.append(setting);
     }
 }
 
 QStringList THxFormSettings::WriteDFMSettings() const
 {
+    Q_D(const THxFormSettings);
     QStringList values;
-    for (THxSetting *setting : FSettings) {
+    for (THxSetting *setting : d->FSettings) {
         // A component renamed in the designer keeps its settings.
         if (!setting->GetBoundProperty().isEmpty())
             setting->UpdateProperty();

@@ -7,8 +7,10 @@
 #include "HxSettingMessages.h"
 #include "registry/Registry.h"
 #include "rtti/PropertyAccess.h"
+#include "SettingsLookup_p.h"
 #include "StreamPrimitives.h"
 #include "THxFormSettings.h"
+#include "THxFormSettings_p.h"
 #include "THxNameTable.h"
 #include "THxSetting.h"
 
@@ -54,26 +56,42 @@ qint64 CheckedPosition(QIODevice *Stream, qint32 Position)
     return Position;
 }
 
-hx::RootKey RootOf(THxRootKeyType Root)
+} // namespace
+
+// The one visit of every location
+
+template <typename Visit> void THxFormSettingsPrivate::SaveEach(Visit &&Save)
 {
-    return Root == hxrkLocalMachine ? hx::HKEY_LOCAL_MACHINE : hx::HKEY_CURRENT_USER;
+    Q_Q(THxFormSettings);
+    hx::ComponentIndexScope components(FForm);
+    for (THxSetting *setting : std::as_const(FSettings))
+        Save(setting);
+    FormStateScope formState(*q);
+    q->GetFormSettings(formState.List);
+    for (THxSetting *setting : std::as_const(formState.List))
+        Save(setting);
 }
 
-} // namespace
+template <typename Visit> void THxFormSettingsPrivate::RestoreEach(Visit &&Restore)
+{
+    Q_Q(THxFormSettings);
+    hx::ComponentIndexScope components(FForm);
+    for (THxSetting *setting : std::as_const(FSettings))
+        Restore(setting);
+    FormStateScope formState(*q);
+    for (THxSetting *setting : std::as_const(formState.List))
+        Restore(setting);
+    q->SetFormSettings(formState.List);
+}
 
 // Registry
 
 void THxFormSettings::SaveToRegistry()
 {
-    hx::ComponentIndexScope components(FForm);
-    hx::TRegistry registry(RootOf(FRegistryRootKey));
-    const QString keyPath = GetSettingsKeyPath(FForm ? FForm->objectName() : QString());
-    for (THxSetting *setting : std::as_const(FSettings))
-        setting->SaveToRegistry(registry, keyPath);
-    FormStateScope formState(*this);
-    GetFormSettings(formState.List);
-    for (THxSetting *setting : std::as_const(formState.List))
-        setting->SaveToRegistry(registry, keyPath);
+    Q_D(THxFormSettings);
+    hx::TRegistry registry(RootOf(d->FRegistryRootKey));
+    const QString keyPath = GetSettingsKeyPath(d->FForm ? d->FForm->objectName() : QString());
+    d->SaveEach([&](THxSetting *Setting) { Setting->SaveToRegistry(registry, keyPath); });
     // Written now, so that a hive that cannot be written is an error here
     // rather than a warning when the accessor is released.
     registry.Flush();
@@ -81,21 +99,17 @@ void THxFormSettings::SaveToRegistry()
 
 void THxFormSettings::RestoreFromRegistry()
 {
-    hx::ComponentIndexScope components(FForm);
-    hx::TRegistry registry(RootOf(FRegistryRootKey));
-    const QString keyPath = GetSettingsKeyPath(FForm ? FForm->objectName() : QString());
-    for (THxSetting *setting : std::as_const(FSettings))
-        setting->RestoreFromRegistry(registry, keyPath);
-    FormStateScope formState(*this);
-    for (THxSetting *setting : std::as_const(formState.List))
-        setting->RestoreFromRegistry(registry, keyPath);
-    SetFormSettings(formState.List);
+    Q_D(THxFormSettings);
+    hx::TRegistry registry(RootOf(d->FRegistryRootKey));
+    const QString keyPath = GetSettingsKeyPath(d->FForm ? d->FForm->objectName() : QString());
+    d->RestoreEach([&](THxSetting *Setting) { Setting->RestoreFromRegistry(registry, keyPath); });
 }
 
 // Stream
 
 void THxFormSettings::SaveToStream(QIODevice *Stream, const QString &MRUPath)
 {
+    Q_D(THxFormSettings);
     // The header is filled in by seeking back: without an open, writable,
     // seekable stream the container could only come out damaged. A stream open
     // for appending writes at its end wherever it was moved to.
@@ -109,16 +123,10 @@ void THxFormSettings::SaveToStream(QIODevice *Stream, const QString &MRUPath)
     StreamWriteInteger(Stream, 0);
 
     THxNameTable names;
-    hx::ComponentIndexScope components(FForm);
-    for (THxSetting *setting : std::as_const(FSettings))
-        if (InSettingsStream(setting))
-            setting->SaveToStream(Stream, names);
-    {
-        FormStateScope formState(*this);
-        GetFormSettings(formState.List);
-        for (THxSetting *setting : std::as_const(formState.List))
-            setting->SaveToStream(Stream, names);
-    }
+    d->SaveEach([&](THxSetting *Setting) {
+        if (InSettingsStream(Setting))
+            Setting->SaveToStream(Stream, names);
+    });
 
     const qint64 table = Stream->pos();
     StreamWriteInteger(Stream, qint32(names.Count()));
@@ -138,6 +146,7 @@ void THxFormSettings::SaveToStream(QIODevice *Stream, const QString &MRUPath)
 
 void THxFormSettings::RestoreFromStream(QIODevice *Stream)
 {
+    Q_D(THxFormSettings);
     QString signature;
     if (!Stream || !StreamReadString(Stream, signature) || signature != Signature)
         throw EHxFormSettingsException(Messages::NotAtStreamLocation());
@@ -161,20 +170,11 @@ void THxFormSettings::RestoreFromStream(QIODevice *Stream)
         names.Add(name, qint32(CheckedPosition(Stream, position)));
     }
 
-    RestoreSettingsFromStream(Stream, names);
+    d->RestoreEach([&](THxSetting *Setting) {
+        if (InSettingsStream(Setting))
+            Setting->RestoreFromStream(Stream, names);
+    });
     Stream->seek(end);
-}
-
-void THxFormSettings::RestoreSettingsFromStream(QIODevice *Stream, const THxNameTable &Names)
-{
-    hx::ComponentIndexScope components(FForm);
-    for (THxSetting *setting : std::as_const(FSettings))
-        if (InSettingsStream(setting))
-            setting->RestoreFromStream(Stream, Names);
-    FormStateScope formState(*this);
-    for (THxSetting *setting : std::as_const(formState.List))
-        setting->RestoreFromStream(Stream, Names);
-    SetFormSettings(formState.List);
 }
 
 // Structured storage
@@ -182,56 +182,34 @@ void THxFormSettings::RestoreSettingsFromStream(QIODevice *Stream, const THxName
 void THxFormSettings::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage,
                                     const QString &MRUPath)
 {
-    hx::ComponentIndexScope components(FForm);
-    for (THxSetting *setting : std::as_const(FSettings))
-        setting->SaveToStorage(Storage);
-    {
-        FormStateScope formState(*this);
-        GetFormSettings(formState.List);
-        for (THxSetting *setting : std::as_const(formState.List))
-            setting->SaveToStorage(Storage);
-    }
+    Q_D(THxFormSettings);
+    d->SaveEach([&](THxSetting *Setting) { Setting->SaveToStorage(Storage); });
     if (!MRUPath.isEmpty())
         AddPathToMRU(MRUPath);
 }
 
 void THxFormSettings::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage)
 {
-    hx::ComponentIndexScope components(FForm);
-    for (THxSetting *setting : std::as_const(FSettings))
-        setting->RestoreFromStorage(Storage);
-    FormStateScope formState(*this);
-    for (THxSetting *setting : std::as_const(formState.List))
-        setting->RestoreFromStorage(Storage);
-    SetFormSettings(formState.List);
+    Q_D(THxFormSettings);
+    d->RestoreEach([&](THxSetting *Setting) { Setting->RestoreFromStorage(Storage); });
 }
 
 // User location
 
 void THxFormSettings::SaveToUser()
 {
+    Q_D(THxFormSettings);
     if (!IsOnUserSaveAssigned())
         return;
-    hx::ComponentIndexScope components(FForm);
-    for (THxSetting *setting : std::as_const(FSettings))
-        Q_EMIT OnUserSave(this, setting);
-    FormStateScope formState(*this);
-    GetFormSettings(formState.List);
-    for (THxSetting *setting : std::as_const(formState.List))
-        Q_EMIT OnUserSave(this, setting);
+    d->SaveEach([this](THxSetting *Setting) { Q_EMIT OnUserSave(this, Setting); });
 }
 
 void THxFormSettings::RestoreFromUser()
 {
+    Q_D(THxFormSettings);
     if (!IsOnUserRestoreAssigned())
         return;
-    hx::ComponentIndexScope components(FForm);
-    for (THxSetting *setting : std::as_const(FSettings))
-        Q_EMIT OnUserRestore(this, setting);
-    FormStateScope formState(*this);
-    for (THxSetting *setting : std::as_const(formState.List))
-        Q_EMIT OnUserRestore(this, setting);
-    SetFormSettings(formState.List);
+    d->RestoreEach([this](THxSetting *Setting) { Q_EMIT OnUserRestore(this, Setting); });
 }
 
 } // namespace HxSetting

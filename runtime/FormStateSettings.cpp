@@ -2,6 +2,7 @@
 // position, size, window state and MRU list through every location.
 
 #include "THxFormSettings.h"
+#include "THxFormSettings_p.h"
 #include "THxSetting.h"
 
 #include <QApplication>
@@ -64,20 +65,21 @@ qint32 StoredInteger(THxSetting *Setting)
 
 void THxFormSettings::CreateFormSettings(QList<THxSetting *> &List) const
 {
+    Q_D(const THxFormSettings);
     const auto addInteger = [&List](const char *Name) {
         THxSetting *setting = NewFormSetting(Name);
         setting->SetAsInteger(NotStored);
         List.append(setting);
     };
-    if (FFormSaveOpt.testFlag(hxfsLeft))
+    if (d->FFormSaveOpt.testFlag(hxfsLeft))
         addInteger("Left");
-    if (FFormSaveOpt.testFlag(hxfsTop))
+    if (d->FFormSaveOpt.testFlag(hxfsTop))
         addInteger("Top");
-    if (FFormSaveOpt.testFlag(hxfsWidth))
+    if (d->FFormSaveOpt.testFlag(hxfsWidth))
         addInteger("Width");
-    if (FFormSaveOpt.testFlag(hxfsHeight))
+    if (d->FFormSaveOpt.testFlag(hxfsHeight))
         addInteger("Height");
-    if (FFormSaveOpt.testFlag(hxfsState)) {
+    if (d->FFormSaveOpt.testFlag(hxfsState)) {
         THxSetting *mainForm = NewFormSetting("MainForm");
         mainForm->SetAsBoolean(false);
         List.append(mainForm);
@@ -95,7 +97,7 @@ void THxFormSettings::FreeFormSettings(QList<THxSetting *> &List)
 
 // Capture
 
-void THxFormSettings::TrackFrameOffset()
+void THxFormSettingsPrivate::TrackFrameOffset()
 {
     QWidget *frame = FForm;
     if (frame && frame->isWindow() && frame->isVisible() &&
@@ -105,16 +107,16 @@ void THxFormSettings::TrackFrameOffset()
     }
 }
 
-void THxFormSettings::TrackMdiGeometry(const QEvent *Event)
+void THxFormSettingsPrivate::TrackMdiGeometry(const QEvent *Event)
 {
     QWidget *mdi = FForm ? qobject_cast<QMdiSubWindow *>(FForm->parentWidget()) : nullptr;
     if (mdi != FMdiTracked) {
         if (FMdiTracked)
-            FMdiTracked->removeEventFilter(this);
+            FMdiTracked->removeEventFilter(q_func());
         FMdiTracked = mdi;
         FMdiNormalGeometry = {};
         if (mdi)
-            mdi->installEventFilter(this);
+            mdi->installEventFilter(q_func());
     }
     // The sub-window's own state change, seen before the sub-window handles it:
     // when it leaves the normal state, its geometry is still the normal one.
@@ -129,7 +131,7 @@ void THxFormSettings::TrackMdiGeometry(const QEvent *Event)
 
 // The frame position of the form's normal (restored) rectangle, in the
 // coordinates that move() takes.
-QPoint THxFormSettings::NormalFramePosition() const
+QPoint THxFormSettingsPrivate::NormalFramePosition() const
 {
     QWidget *frame = FrameOf(FForm);
     if (frame->windowState() & AwayFromNormal(frame)) {
@@ -143,7 +145,7 @@ QPoint THxFormSettings::NormalFramePosition() const
 }
 
 // The client size of the normal rectangle, in the terms resize() takes.
-QSize THxFormSettings::NormalSize() const
+QSize THxFormSettingsPrivate::NormalSize() const
 {
     QWidget *frame = FrameOf(FForm);
     if (frame->windowState() & AwayFromNormal(frame)) {
@@ -157,13 +159,14 @@ QSize THxFormSettings::NormalSize() const
 
 void THxFormSettings::GetFormSettings(const QList<THxSetting *> &List)
 {
+    Q_D(THxFormSettings);
     // The form is there until its destroyed() has been handled; without it
     // only the MRU list is captured.
-    const bool hasForm = !FForm.isNull();
-    const QPoint position = hasForm ? NormalFramePosition() : QPoint();
-    const QSize size = hasForm ? NormalSize() : QSize();
-    const QWidget *frame = hasForm ? FrameOf(FForm) : nullptr;
-    const bool isMainForm = hasForm && FForm == ApplicationMainForm();
+    const bool hasForm = !d->FForm.isNull();
+    const QPoint position = hasForm ? d->NormalFramePosition() : QPoint();
+    const QSize size = hasForm ? d->NormalSize() : QSize();
+    const QWidget *frame = hasForm ? FrameOf(d->FForm) : nullptr;
+    const bool isMainForm = hasForm && d->FForm == ApplicationMainForm();
     for (THxSetting *setting : List) {
         const QString name = setting->GetName();
         if (!hasForm && name != u"MRUList")
@@ -184,16 +187,16 @@ void THxFormSettings::GetFormSettings(const QList<THxSetting *> &List)
                                   : (state & Enlarged)                ? 2
                                                                       : 0);
         } else if (name == u"MRUList") {
-            while (FMRUList.size() > qMax(FMRULength, 0))
-                FMRUList.removeLast();
-            setting->SetAsStrings(FMRUList);
+            while (d->FMRUList.size() > qMax(d->FMRULength, 0))
+                d->FMRUList.removeLast();
+            setting->SetAsStrings(d->FMRUList);
         }
     }
 }
 
 // Apply
 
-void THxFormSettings::ApplyGeometry(int Left, int Top, int Width, int Height)
+void THxFormSettingsPrivate::ApplyGeometry(int Left, int Top, int Width, int Height)
 {
     if (!FForm)
         return;
@@ -217,7 +220,7 @@ void THxFormSettings::ApplyGeometry(int Left, int Top, int Width, int Height)
         frame->setWindowState(state);
 }
 
-void THxFormSettings::MinimizeApplication()
+void THxFormSettingsPrivate::MinimizeApplication()
 {
     // Queued, as a posted minimize command would be: the windows may not be
     // shown yet while the form is still loading.
@@ -238,6 +241,7 @@ void THxFormSettings::MinimizeApplication()
 
 void THxFormSettings::SetFormSettings(const QList<THxSetting *> &List)
 {
+    Q_D(THxFormSettings);
     // Left, Top, Width and Height come first in the list; they are applied
     // together so that the form moves once.
     int geometry[4] = {NotStored, NotStored, NotStored, NotStored};
@@ -245,7 +249,7 @@ void THxFormSettings::SetFormSettings(const QList<THxSetting *> &List)
     bool geometryApplied = false;
     const auto applyGeometry = [&] {
         if (!geometryApplied)
-            ApplyGeometry(geometry[0], geometry[1], geometry[2], geometry[3]);
+            d->ApplyGeometry(geometry[0], geometry[1], geometry[2], geometry[3]);
         geometryApplied = true;
     };
     for (THxSetting *setting : List) {
@@ -260,13 +264,13 @@ void THxFormSettings::SetFormSettings(const QList<THxSetting *> &List)
         applyGeometry();
         if (name == u"MainForm") {
             if (HasValue(setting))
-                FWasMainForm = setting->GetAsBoolean();
-        } else if (name == u"State" && FForm) {
-            QWidget *frame = FrameOf(FForm);
+                d->FWasMainForm = setting->GetAsBoolean();
+        } else if (name == u"State" && d->FForm) {
+            QWidget *frame = FrameOf(d->FForm);
             switch (StoredInteger(setting)) {
             case 1:
-                if (FWasMainForm)
-                    MinimizeApplication();
+                if (d->FWasMainForm)
+                    d->MinimizeApplication();
                 else
                     frame->setWindowState(Qt::WindowMinimized);
                 break;
@@ -277,7 +281,7 @@ void THxFormSettings::SetFormSettings(const QList<THxSetting *> &List)
                 break;
             }
         } else if (name == u"MRUList") {
-            setting->GetAsStrings(FMRUList);
+            setting->GetAsStrings(d->FMRUList);
             UpdateMenuItems();
         }
     }

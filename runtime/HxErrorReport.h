@@ -28,4 +28,21 @@ HXSETTING_EXPORT void ReportError(QObject *Sender, const QString &Message);
 // The message of E (hx::Exception's own text, what() otherwise).
 HXSETTING_EXPORT void ReportError(QObject *Sender, const std::exception &E);
 
+// Runs Call, reporting any error it raises as Sender's instead of letting it
+// unwind into Qt's event delivery; true when Call ran to its end. For the
+// library's event hooks and for handlers of the components' signals, which
+// must not let an exception escape.
+template <typename Call> bool RunGuarded(QObject *Sender, Call &&Function)
+{
+    try {
+        Function();
+        return true;
+    } catch (const std::exception &error) {
+        ReportError(Sender, error);
+    } catch (...) {
+        ReportError(Sender, QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
 } // namespace HxSetting

@@ -5,6 +5,7 @@
 
 #include "HxErrorReport.h"
 #include "THxFormSettings.h"
+#include "THxFormSettings_p.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,14 +124,15 @@ THxFormSettings *FirstFormSettingsOf(QWidget *Form)
 
 void THxFormSettings::MRUAdd(const QString &Path)
 {
-    if (FMRULength <= 0)
+    Q_D(THxFormSettings);
+    if (d->FMRULength <= 0)
         return;
-    for (qsizetype i = 0; i < FMRUList.size(); ++i)
-        if (FMRUList.at(i).compare(Path, Qt::CaseInsensitive) == 0) {
-            FMRUList.removeAt(i);
+    for (qsizetype i = 0; i < d->FMRUList.size(); ++i)
+        if (d->FMRUList.at(i).compare(Path, Qt::CaseInsensitive) == 0) {
+            d->FMRUList.removeAt(i);
             break;
         }
-    FMRUList.insert(0, Path);
+    d->FMRUList.insert(0, Path);
     UpdateMenuItems();
 }
 
@@ -145,16 +147,17 @@ void THxFormSettings::AddPathToMRU(const QString &Path)
 
 void THxFormSettings::UpdateMenuItems()
 {
-    if (IsDesigning() || !FMRUMenuItem)
+    Q_D(THxFormSettings);
+    if (IsDesigning() || !d->FMRUMenuItem)
         return;
-    QMenu *menu = FMRUMenuItem;
-    const qsizetype wanted = qMin<qsizetype>(qMax(FMRULength, 0), FMRUList.size());
+    QMenu *menu = d->FMRUMenuItem;
+    const qsizetype wanted = qMin<qsizetype>(qMax(d->FMRULength, 0), d->FMRUList.size());
     QList<QAction *> entries = TaggedActions(menu, MRUFileEntryTag);
 
     // A restore may bring fewer entries than the menu shows: the surplus items
     // go, and with the last of them the separator, so every item left stands
     // for a list entry.
-    while (entries.size() > FMRUList.size())
+    while (entries.size() > d->FMRUList.size())
         delete entries.takeLast();
     if (entries.isEmpty())
         qDeleteAll(TaggedActions(menu, MRUSeparatorTag));
@@ -171,32 +174,27 @@ void THxFormSettings::UpdateMenuItems()
         entry->setData(MRUFileEntryTag);
         connect(entry, &QAction::triggered, this, [this, entry] {
             // A handler's error must not unwind through the menu's event loop.
-            try {
-                MRUMenuClick(entry);
-            } catch (const std::exception &error) {
-                ReportError(this, error);
-            } catch (...) {
-                ReportError(this, QStringLiteral("Unknown error"));
-            }
+            RunGuarded(this, [this, entry] { MRUMenuClick(entry); });
         });
         menu->addAction(entry);
         entries.append(entry);
     }
 
-    const QFontMetrics metrics(FForm ? FForm->font() : QApplication::font());
+    const QFontMetrics metrics(d->FForm ? d->FForm->font() : QApplication::font());
     int k = 0;
     for (QAction *entry : std::as_const(entries)) {
-        entry->setText(MRUCaption(
-            k + 1, MRUDisplayText(FMRUList.at(k), FMRUDisplay, metrics, FMRUMaxItemWidth)));
+        entry->setText(MRUCaption(k + 1, MRUDisplayText(d->FMRUList.at(k), d->FMRUDisplay, metrics,
+                                                        d->FMRUMaxItemWidth)));
         ++k;
     }
 }
 
 void THxFormSettings::RemoveMenuItems()
 {
-    if (IsDesigning() || !FMRUMenuItem)
+    Q_D(THxFormSettings);
+    if (IsDesigning() || !d->FMRUMenuItem)
         return;
-    const QList<QAction *> actions = FMRUMenuItem->actions();
+    const QList<QAction *> actions = d->FMRUMenuItem->actions();
     for (qsizetype i = actions.size() - 1; i >= 0; --i) {
         const int tag = MRUActionTag(actions.at(i));
         if (tag == MRUFileEntryTag || tag == MRUSeparatorTag)
@@ -206,17 +204,18 @@ void THxFormSettings::RemoveMenuItems()
 
 void THxFormSettings::MRUMenuClick(QObject *Sender)
 {
-    if (!FMRUMenuItem || !Sender)
+    Q_D(THxFormSettings);
+    if (!d->FMRUMenuItem || !Sender)
         return;
     int count = 0;
-    for (QAction *action : FMRUMenuItem->actions()) {
+    for (QAction *action : d->FMRUMenuItem->actions()) {
         if (MRUActionTag(action) != MRUFileEntryTag)
             continue;
         ++count;
         if (action != Sender)
             continue;
-        if (IsOnMRUClickAssigned() && count <= FMRUList.size())
-            Q_EMIT OnMRUClick(this, action, FMRUList.at(count - 1), count);
+        if (IsOnMRUClickAssigned() && count <= d->FMRUList.size())
+            Q_EMIT OnMRUClick(this, action, d->FMRUList.at(count - 1), count);
         return;
     }
 }
@@ -225,50 +224,54 @@ void THxFormSettings::MRUMenuClick(QObject *Sender)
 
 void THxFormSettings::SetMRUMenu(QMenu *Value)
 {
-    FPendingMRUMenuName.clear();
-    if (Value == FMRUMenuItem)
+    Q_D(THxFormSettings);
+    d->FPendingMRUMenuName.clear();
+    if (Value == d->FMRUMenuItem)
         return;
-    if (FMRUMenuItem) {
+    if (d->FMRUMenuItem) {
         RemoveMenuItems();
-        disconnect(FMRUMenuItem, &QObject::destroyed, this, nullptr);
+        disconnect(d->FMRUMenuItem, &QObject::destroyed, this, nullptr);
     }
     // Entries of a menu that was destroyed under them belong to no menu now.
     if (!IsDesigning())
         for (QAction *action : findChildren<QAction *>(Qt::FindDirectChildrenOnly))
             if (MRUActionTag(action) == MRUFileEntryTag || MRUActionTag(action) == MRUSeparatorTag)
                 delete action;
-    FMRUMenuItem = Value;
+    d->FMRUMenuItem = Value;
     if (Value)
         // A destroyed menu is never touched again, not even while it is being
         // torn down.
-        connect(Value, &QObject::destroyed, this, [this] { FMRUMenuItem = nullptr; });
+        connect(Value, &QObject::destroyed, this, [d] { d->FMRUMenuItem = nullptr; });
     UpdateMenuItems();
 }
 
 void THxFormSettings::SetMRULength(int Value)
 {
-    if (Value == FMRULength || Value < 0 || Value > 9)
+    Q_D(THxFormSettings);
+    if (Value == d->FMRULength || Value < 0 || Value > 9)
         return;
-    FMRULength = Value;
+    d->FMRULength = Value;
     RemoveMenuItems();
-    while (FMRUList.size() > FMRULength)
-        FMRUList.removeLast();
+    while (d->FMRUList.size() > d->FMRULength)
+        d->FMRUList.removeLast();
     UpdateMenuItems();
 }
 
 void THxFormSettings::SetMRUDisplay(THxMRUDisplayType Value)
 {
-    if (Value == FMRUDisplay)
+    Q_D(THxFormSettings);
+    if (Value == d->FMRUDisplay)
         return;
-    FMRUDisplay = Value;
+    d->FMRUDisplay = Value;
     UpdateMenuItems();
 }
 
 void THxFormSettings::SetMRUMaxItemWidth(int Value)
 {
-    if (Value == FMRUMaxItemWidth || Value < 100 || Value > 300)
+    Q_D(THxFormSettings);
+    if (Value == d->FMRUMaxItemWidth || Value < 100 || Value > 300)
         return;
-    FMRUMaxItemWidth = Value;
+    d->FMRUMaxItemWidth = Value;
     UpdateMenuItems();
 }
 

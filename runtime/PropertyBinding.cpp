@@ -5,6 +5,7 @@
 #include "rtti/PropertyAccess.h"
 #include "THxFormSettings.h"
 #include "THxSetting.h"
+#include "THxSetting_p.h"
 
 #include <QScopedValueRollback>
 
@@ -80,7 +81,8 @@ QString THxSetting::MakeIdent(const QString &Text)
 
 QString THxSetting::GetUniqueName() const
 {
-    return MakeIdent(FBoundProperty + FName);
+    Q_D(const THxSetting);
+    return MakeIdent(d->FBoundProperty + d->FName);
 }
 
 // --- reading -------------------------------------------------------------
@@ -160,7 +162,7 @@ void THxSetting::SetPropertyValue(const QString &Path)
     SetObjectValue(list, Owner());
 }
 
-bool THxSetting::IsNumeric() const
+bool THxSettingPrivate::IsNumeric() const
 {
     switch (FValue.VType) {
     case hxsvInteger:
@@ -178,7 +180,8 @@ bool THxSetting::IsNumeric() const
 
 void THxSetting::SetObjectValue(QStringList &List, QObject *Instance)
 {
-    if (FValue.VType == hxsvNA || !Instance)
+    Q_D(THxSetting);
+    if (d->FValue.VType == hxsvNA || !Instance)
         return;
     const QString &element = FirstElement(List);
     const hx::PropInfo prop = hx::GetPropInfo(Instance, element);
@@ -192,7 +195,7 @@ void THxSetting::SetObjectValue(QStringList &List, QObject *Instance)
     switch (prop.Kind()) {
     case hx::TypeKind::Integer:
     case hx::TypeKind::WideChar:
-        if (IsNumeric())
+        if (d->IsNumeric())
             hx::SetOrdProp(Instance, prop, GetAsInteger());
         break;
     case hx::TypeKind::Enumeration:
@@ -200,14 +203,14 @@ void THxSetting::SetObjectValue(QStringList &List, QObject *Instance)
             hx::SetOrdProp(Instance, prop, *value);
         break;
     case hx::TypeKind::Float:
-        if (IsNumeric())
+        if (d->IsNumeric())
             hx::SetFloatProp(Instance, prop, GetAsFloat());
         break;
     case hx::TypeKind::String:
         hx::SetStrProp(Instance, prop, GetAsString().toUtf8());
         break;
     case hx::TypeKind::Set:
-        if (FValue.VType == hxsvString)
+        if (d->FValue.VType == hxsvString)
             hx::SetOrdProp(Instance, prop, TextToSet(prop, GetAsString()));
         break;
     case hx::TypeKind::StringList: {
@@ -234,35 +237,38 @@ void THxSetting::SetObjectValue(QStringList &List, QObject *Instance)
 
 void THxSetting::GetProperty()
 {
-    if (FReadingProperty)
+    Q_D(THxSetting);
+    if (d->FReadingProperty)
         return;
-    const QScopedValueRollback<bool> reading(FReadingProperty, true);
+    const QScopedValueRollback<bool> reading(d->FReadingProperty, true);
     // The replaced value goes only once the new one has been read: a walk that
     // raises leaves the held value as it was.
-    if (!FBoundProperty.isEmpty())
-        FValue = GetPropertyValue(FBoundProperty);
+    if (!d->FBoundProperty.isEmpty())
+        d->FValue = GetPropertyValue(d->FBoundProperty);
 }
 
 void THxSetting::SetProperty()
 {
-    if (FWritingProperty)
+    Q_D(THxSetting);
+    if (d->FWritingProperty)
         return;
-    const QScopedValueRollback<bool> writing(FWritingProperty, true);
-    if (!FBoundProperty.isEmpty())
-        SetPropertyValue(FBoundProperty);
+    const QScopedValueRollback<bool> writing(d->FWritingProperty, true);
+    if (!d->FBoundProperty.isEmpty())
+        SetPropertyValue(d->FBoundProperty);
 }
 
 void THxSetting::GatherInitVal()
 {
-    if (!FBoundProperty.isEmpty())
-        FInitValue = GetPropertyValue(FBoundProperty);
+    Q_D(THxSetting);
+    if (!d->FBoundProperty.isEmpty())
+        d->FInitValue = GetPropertyValue(d->FBoundProperty);
 }
 
 // --- design-time component tracking --------------------------------------
 
-QObject *THxSetting::OwnerOwner() const
+QObject *THxSettingPrivate::OwnerOwner() const
 {
-    QObject *owner = Owner();
+    QObject *owner = q_func()->Owner();
     if (!owner)
         return nullptr;
     if (auto *settings = qobject_cast<THxFormSettings *>(owner))
@@ -272,25 +278,27 @@ QObject *THxSetting::OwnerOwner() const
 
 void THxSetting::GrabComponent()
 {
-    FComponent = nullptr;
-    if (FBoundProperty.isEmpty())
+    Q_D(THxSetting);
+    d->FComponent = nullptr;
+    if (d->FBoundProperty.isEmpty())
         return;
     QStringList list;
-    ParseProperty(FBoundProperty, list);
-    FComponent = hx::FindComponent(OwnerOwner(), list.first());
+    ParseProperty(d->FBoundProperty, list);
+    d->FComponent = hx::FindComponent(d->OwnerOwner(), list.first());
 }
 
 void THxSetting::UpdateProperty()
 {
-    if (!FComponent)
+    Q_D(THxSetting);
+    if (!d->FComponent)
         return;
     QStringList list;
-    ParseProperty(FBoundProperty, list);
-    const QString name = FComponent->objectName();
+    ParseProperty(d->FBoundProperty, list);
+    const QString name = d->FComponent->objectName();
     if (list.first() == name)
         return;
     list.first() = name;
-    FBoundProperty = list.join(u'.');
+    d->FBoundProperty = list.join(u'.');
 }
 
 } // namespace HxSetting

@@ -1,6 +1,7 @@
 #include "Scrambling_p.h"
 #include "SettingPayload_p.h"
 #include "THxSetting.h"
+#include "THxSetting_p.h"
 
 #include <cstring>
 #include <QBuffer>
@@ -45,22 +46,24 @@ QByteArray Scrambling::Unscramble(const QByteArray &Block, const QByteArray &Key
     return plain;
 }
 
-QByteArray THxSetting::ScrambleKey() const
+QByteArray THxSettingPrivate::ScrambleKey() const
 {
     // A setting with neither path nor name has no key of its own; it still
     // scrambles, with a fixed key, so that its value is kept.
-    const QByteArray key = GetUniqueName().toLatin1();
+    const QByteArray key = q_func()->GetUniqueName().toLatin1();
     return key.isEmpty() ? Scrambling::NamelessKey : key;
 }
 
 qint32 THxSetting::GetEncryptedSize()
 {
+    Q_D(THxSetting);
     // One byte R, the check word as String (9 bytes), the kind (4 bytes).
-    return 14 + Payload::Size(FValue);
+    return 14 + Payload::Size(d->FValue);
 }
 
 void THxSetting::EncryptData(quint8 *Buffer)
 {
+    Q_D(THxSetting);
     if (!Buffer)
         return;
     QByteArray plain;
@@ -68,42 +71,46 @@ void THxSetting::EncryptData(quint8 *Buffer)
     stream.open(QIODevice::WriteOnly);
     Payload::DeviceIO out{&stream};
     out.WriteText(Scrambling::CheckWord);
-    out.WriteInteger(FValue.VType);
-    Payload::Write(out, FValue);
+    out.WriteInteger(d->FValue.VType);
+    Payload::Write(out, d->FValue);
     stream.close();
 
     const quint8 first = quint8(QRandomGenerator::global()->bounded(256));
-    const QByteArray block = Scrambling::Scramble(plain, ScrambleKey(), first, Scrambling::Modulus);
+    const QByteArray block =
+        Scrambling::Scramble(plain, d->ScrambleKey(), first, Scrambling::Modulus);
     std::memcpy(Buffer, block.constData(), size_t(block.size()));
 }
 
-bool THxSetting::ReadScrambled(const QByteArray &Block, int Modulus, const QByteArray &CheckWord)
+bool THxSettingPrivate::ReadScrambled(const QByteArray &Block, int Modulus,
+                                      const QByteArray &CheckWord)
 {
     QByteArray plain = Scrambling::Unscramble(Block, ScrambleKey(), Modulus);
     QBuffer stream(&plain);
     stream.open(QIODevice::ReadOnly);
     Payload::DeviceIO in{&stream};
-    ClearValue();
+    Q_Q(THxSetting);
+    q->ClearValue();
     QByteArray word;
     if (!in.ReadText(word) || word != CheckWord)
         return false;
     qint32 kind = 0;
     if (!in.ReadInteger(kind))
         return true;
-    ClearValue();
-    Payload::Read(in, kind, *this);
+    q->ClearValue();
+    Payload::Read(in, kind, *q);
     return true;
 }
 
 void THxSetting::DecryptData(const quint8 *Buffer, qint32 Size)
 {
+    Q_D(THxSetting);
     if (!Buffer || Size <= 0) {
         ClearValue();
         return;
     }
     const QByteArray block(reinterpret_cast<const char *>(Buffer), Size);
-    if (!ReadScrambled(block, Scrambling::Modulus, Scrambling::CheckWord))
-        ReadScrambled(block, Scrambling::LegacyModulus, Scrambling::LegacyCheckWord);
+    if (!d->ReadScrambled(block, Scrambling::Modulus, Scrambling::CheckWord))
+        d->ReadScrambled(block, Scrambling::LegacyModulus, Scrambling::LegacyCheckWord);
 }
 
 } // namespace HxSetting

@@ -8,7 +8,7 @@
 
 namespace HxSetting {
 
-struct HXSETTING_EXPORT Scrambling
+struct HXSETTING_AUTOTEST_EXPORT Scrambling
 {
     // The arithmetic and check word of the blocks written now.
     static constexpr int Modulus = 256;

@@ -1,6 +1,7 @@
 #include "registry/Registry.h"
 #include "SettingPayload_p.h"
 #include "THxSetting.h"
+#include "THxSetting_p.h"
 
 #include <QBuffer>
 
@@ -40,13 +41,14 @@ QByteArray BinaryValue(const THxSmallVariant &Value)
 void THxSetting::GetRegistryKeyName(const QString &BaseKey, QString &KeyName,
                                     QString &ValueName) const
 {
+    Q_D(const THxSetting);
     KeyName = BaseKey;
-    if (!FName.isEmpty()) {
-        ValueName = FName;
+    if (!d->FName.isEmpty()) {
+        ValueName = d->FName;
         return;
     }
     QStringList elements;
-    ParseProperty(FBoundProperty, elements);
+    ParseProperty(d->FBoundProperty, elements);
     for (qsizetype i = 0; i + 1 < elements.size(); ++i)
         KeyName += u'\\' + elements.at(i);
     ValueName = elements.isEmpty() ? QString() : elements.last();
@@ -54,7 +56,8 @@ void THxSetting::GetRegistryKeyName(const QString &BaseKey, QString &KeyName,
 
 void THxSetting::SaveToRegistry(hx::TRegistry &Registry, const QString &BaseKey)
 {
-    if (!FRelAppSetting.isEmpty())
+    Q_D(THxSetting);
+    if (!d->FRelAppSetting.isEmpty())
         return;
     GetProperty();
     QString keyName, valueName;
@@ -65,28 +68,28 @@ void THxSetting::SaveToRegistry(hx::TRegistry &Registry, const QString &BaseKey)
         // Not checked: when the key cannot be opened, the write below raises
         // the registry's own error.
         Registry.OpenKey(keyName, true);
-        if (FEncrypted) {
+        if (d->FEncrypted) {
             const qint32 size = GetEncryptedSize();
             QByteArray block(size, '\0');
             EncryptData(reinterpret_cast<quint8 *>(block.data()));
             Registry.WriteBinaryData(valueName, block.constData(), size);
             return;
         }
-        switch (FValue.VType) {
+        switch (d->FValue.VType) {
         case hxsvNA:
             break;
         case hxsvString:
-            Registry.WriteString(valueName, QString::fromUtf8(FValue.VText));
+            Registry.WriteString(valueName, QString::fromUtf8(d->FValue.VText));
             break;
         case hxsvInteger:
-            Registry.WriteInteger(valueName, FValue.VInteger);
+            Registry.WriteInteger(valueName, d->FValue.VInteger);
             break;
         case hxsvFloat:
         case hxsvDateTime:
         case hxsvBoolean:
         case hxsvVariant:
         case hxsvStrings: {
-            const QByteArray bytes = BinaryValue(FValue);
+            const QByteArray bytes = BinaryValue(d->FValue);
             Registry.WriteBinaryData(valueName, bytes.constData(), qint32(bytes.size()));
             break;
         }
@@ -109,7 +112,8 @@ void THxSetting::SaveToRegistry(hx::TRegistry &Registry, const QString &BaseKey)
 
 void THxSetting::RestoreFromRegistry(hx::TRegistry &Registry, const QString &BaseKey)
 {
-    if (!FRelAppSetting.isEmpty())
+    Q_D(THxSetting);
+    if (!d->FRelAppSetting.isEmpty())
         return;
     QString keyName, valueName;
     GetRegistryKeyName(BaseKey, keyName, valueName);
@@ -124,7 +128,7 @@ void THxSetting::RestoreFromRegistry(hx::TRegistry &Registry, const QString &Bas
     // A value of another type or size than a save writes (one edited by hand,
     // or left by another program) is ignored: the setting keeps its value.
     try {
-        if (FEncrypted) {
+        if (d->FEncrypted) {
             QByteArray block(qMax(size, 0), '\0');
             Registry.ReadBinaryData(valueName, block.data(), size);
             DecryptData(reinterpret_cast<const quint8 *>(block.constData()), size);

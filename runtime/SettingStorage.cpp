@@ -1,5 +1,6 @@
 #include "SettingPayload_p.h"
 #include "THxSetting.h"
+#include "THxSetting_p.h"
 #include "THxStorage.h"
 
 namespace HxSetting {
@@ -26,13 +27,14 @@ struct StorageIO
 
 void THxSetting::GetStorageInfo(QString &StoragePath, QString &StreamName) const
 {
+    Q_D(const THxSetting);
     StoragePath = QStringLiteral("THxSettings");
-    if (FBoundProperty.isEmpty()) {
-        StreamName = MakeIdent(FName);
+    if (d->FBoundProperty.isEmpty()) {
+        StreamName = MakeIdent(d->FName);
         return;
     }
     QStringList Elements;
-    ParseProperty(FBoundProperty, Elements);
+    ParseProperty(d->FBoundProperty, Elements);
     StreamName = Elements.isEmpty() ? QString() : Elements.takeLast();
     for (const QString &Element : Elements)
         StoragePath += u'\\' + Element;
@@ -40,7 +42,8 @@ void THxSetting::GetStorageInfo(QString &StoragePath, QString &StreamName) const
 
 void THxSetting::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage)
 {
-    if (!FRelAppSetting.isEmpty())
+    Q_D(THxSetting);
+    if (!d->FRelAppSetting.isEmpty())
         return;
     GetProperty();
     if (!ValueHasChanged())
@@ -53,21 +56,22 @@ void THxSetting::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage)
     if (!Wrapper.OpenStream(StoragePath, StreamName, true))
         return;
     StorageIO Out{Wrapper};
-    if (FEncrypted) {
+    if (d->FEncrypted) {
         const qint32 Size = GetEncryptedSize();
         QByteArray Block(Size, '\0');
         EncryptData(reinterpret_cast<quint8 *>(Block.data()));
         Wrapper.WriteInteger(Size);
         Wrapper.WriteBinary(Block.constData(), Size);
     } else {
-        Out.WriteInteger(FValue.VType);
-        Payload::Write(Out, FValue);
+        Out.WriteInteger(d->FValue.VType);
+        Payload::Write(Out, d->FValue);
     }
 }
 
 void THxSetting::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage)
 {
-    if (!FRelAppSetting.isEmpty())
+    Q_D(THxSetting);
+    if (!d->FRelAppSetting.isEmpty())
         return;
 
     QString StoragePath;
@@ -77,7 +81,7 @@ void THxSetting::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage
     if (!Wrapper.OpenStream(StoragePath, StreamName, false))
         return;
     StorageIO In{Wrapper};
-    if (FEncrypted) {
+    if (d->FEncrypted) {
         qint32 Size = 0;
         if (In.ReadInteger(Size)) {
             // The stored size is not trusted for the allocation.

@@ -1,6 +1,7 @@
 #include "HxSettingMessages.h"
 #include "SettingPayload_p.h"
 #include "THxSetting.h"
+#include "THxSetting_p.h"
 
 #include <QIODevice>
 
@@ -8,7 +9,8 @@ namespace HxSetting {
 
 void THxSetting::SaveToStream(QIODevice *Stream, THxNameTable &Names)
 {
-    if (!FRelAppSetting.isEmpty() || !Stream)
+    Q_D(THxSetting);
+    if (!d->FRelAppSetting.isEmpty() || !Stream)
         return;
     GetProperty();
     if (!ValueHasChanged())
@@ -17,21 +19,22 @@ void THxSetting::SaveToStream(QIODevice *Stream, THxNameTable &Names)
     Names.Add(uniqueName, qint32(Stream->pos()));
     StreamWriteString(Stream, uniqueName);
     Payload::DeviceIO out{Stream};
-    if (FEncrypted) {
+    if (d->FEncrypted) {
         const qint32 size = GetEncryptedSize();
         QByteArray block(size, '\0');
         EncryptData(reinterpret_cast<quint8 *>(block.data()));
         out.WriteInteger(size);
         StreamWriteBinary(Stream, block.constData(), size);
     } else {
-        out.WriteInteger(FValue.VType);
-        Payload::Write(out, FValue);
+        out.WriteInteger(d->FValue.VType);
+        Payload::Write(out, d->FValue);
     }
 }
 
 void THxSetting::RestoreFromStream(QIODevice *Stream, const THxNameTable &Names)
 {
-    if (!FRelAppSetting.isEmpty() || !Stream)
+    Q_D(THxSetting);
+    if (!d->FRelAppSetting.isEmpty() || !Stream)
         return;
     const QString uniqueName = GetUniqueName();
     const qsizetype index = Names.IndexOf(uniqueName);
@@ -49,7 +52,7 @@ void THxSetting::RestoreFromStream(QIODevice *Stream, const THxNameTable &Names)
         throw EHxSettingException(Messages::UnexpectedStreamContents());
 
     Payload::DeviceIO in{Stream};
-    if (FEncrypted) {
+    if (d->FEncrypted) {
         qint32 size = 0;
         if (in.ReadInteger(size)) {
             QByteArray block;

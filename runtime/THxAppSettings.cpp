@@ -6,11 +6,13 @@
 #include "HxErrorReport.h"
 #include "HxSettingMessages.h"
 #include "registry/Registry.h"
+#include "SettingsLookup_p.h"
+#include "THxAppSettings_p.h"
 #include "THxFormSettings.h"
+#include "THxFormSettings_p.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QMdiSubWindow>
 
 namespace HxSetting {
 
@@ -18,100 +20,76 @@ namespace {
 
 const QString AppSettingsLeaf = QStringLiteral("AppSettings");
 
-hx::RootKey RootOf(THxRootKeyType Root)
-{
-    return Root == hxrkLocalMachine ? hx::HKEY_LOCAL_MACHINE : hx::HKEY_CURRENT_USER;
-}
-
-// The widget at the top of Parent's chain, or the one inside an MDI sub-window.
-QWidget *FormOf(QWidget *Parent)
-{
-    for (QWidget *widget = Parent; widget; widget = widget->parentWidget()) {
-        QWidget *up = widget->parentWidget();
-        if (widget->isWindow() || !up || qobject_cast<QMdiSubWindow *>(up))
-            return widget;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 // Construction and destruction
 
-THxAppSettings::THxAppSettings(QWidget *parent) : THxSettings(parent), FForm(FormOf(parent))
+THxAppSettingsPrivate::THxAppSettingsPrivate(QWidget *Form) : FForm(Form) {}
+
+THxAppSettings::THxAppSettings(QWidget *parent)
+    : THxSettings(*new THxAppSettingsPrivate(FormOf(parent)), parent)
 {
-    if (!FForm)
+    Q_D(THxAppSettings);
+    if (!d->FForm)
         return;
-    FForm->installEventFilter(this);
+    d->FForm->installEventFilter(this);
     // The form deletes this component after its own part is gone: the save
     // that follows must not call the form's handlers of our signals.
-    connect(FForm, &QObject::destroyed, this,
+    connect(d->FForm, &QObject::destroyed, this,
             [this](QObject *Gone) { disconnect(this, nullptr, Gone, nullptr); });
 }
 
 THxAppSettings::~THxAppSettings()
 {
+    Q_D(THxAppSettings);
     // The links go first: the forms forget this component, which is on its way.
     for (THxFormSettings *ctrl : FormCtrls())
-        if (ctrl->FAppSettingsCtrl == this)
-            ctrl->FAppSettingsCtrl = nullptr;
-    FFormCtrls.clear();
+        THxFormSettingsPrivate::get(ctrl)->ForgetAppSettings(this);
+    d->FFormCtrls.clear();
     // One that never loaded has restored nothing, so it has nothing to save.
-    if (!IsDesigning() && LoadedDone()) {
-        try {
-            if (FSaveLocation == hxalRegistry)
+    if (!IsDesigning() && LoadedDone())
+        RunGuarded(this, [this, d] {
+            if (d->FSaveLocation == hxalRegistry)
                 SaveToRegistry();
             else
                 SaveToUser();
-        } catch (const std::exception &error) {
-            ReportError(this, error);
-        } catch (...) {
-            ReportError(this, QStringLiteral("Unknown error"));
-        }
-    }
+        });
     ClearSettings();
 }
 
 bool THxAppSettings::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == FForm && Event->type() == QEvent::Polish && !LoadedDone()) {
-        try {
-            Loaded();
-        } catch (const std::exception &error) {
-            ReportError(this, error);
-        } catch (...) {
-            ReportError(this, QStringLiteral("Unknown error"));
-        }
-    }
+    Q_D(THxAppSettings);
+    if (Watched == d->FForm && Event->type() == QEvent::Polish && !LoadedDone())
+        RunGuarded(this, [this] { Loaded(); });
     return THxSettings::eventFilter(Watched, Event);
 }
 
 void THxAppSettings::Loaded()
 {
+    Q_D(THxAppSettings);
     if (LoadedDone())
         return;
     THxSettings::Loaded();
     if (IsDesigning())
         return;
-    if (FSaveLocation == hxalRegistry)
+    if (d->FSaveLocation == hxalRegistry)
         RestoreFromRegistry();
     else
         RestoreFromUser();
-    LinkWaitingForms();
+    d->LinkWaitingForms();
     UpdateToFormSettings();
 }
 
-void THxAppSettings::LinkWaitingForms()
+void THxAppSettingsPrivate::LinkWaitingForms()
 {
-    if (objectName().isEmpty())
+    Q_Q(THxAppSettings);
+    if (q->objectName().isEmpty())
         return;
     for (QWidget *window : QApplication::topLevelWidgets())
-        for (THxFormSettings *ctrl : window->findChildren<THxFormSettings *>()) {
-            if (ctrl->IsDesigning() || !ctrl->LoadedDone() ||
-                ctrl->FPendingAppSettingsName.compare(objectName(), Qt::CaseInsensitive) != 0)
-                continue;
-            ctrl->SetAppSettingsCtrl(this);
-        }
+        for (THxFormSettings *ctrl : window->findChildren<THxFormSettings *>())
+            if (THxFormSettingsPrivate::get(ctrl)->AwaitsAppSettings(q))
+                ctrl->SetAppSettingsCtrl(q);
 }
 
 QString THxAppSettings::DesignLabel() const
@@ -123,117 +101,132 @@ QString THxAppSettings::DesignLabel() const
 
 void THxAppSettings::SaveToRegistry()
 {
-    hx::TRegistry registry(RootOf(FRegistryRootKey));
+    Q_D(THxAppSettings);
+    hx::TRegistry registry(RootOf(d->FRegistryRootKey));
     const QString keyPath = GetSettingsKeyPath(AppSettingsLeaf);
-    for (THxSetting *setting : std::as_const(FSettings))
+    for (THxSetting *setting : std::as_const(d->FSettings))
         setting->SaveToRegistry(registry, keyPath);
 }
 
 void THxAppSettings::RestoreFromRegistry()
 {
-    hx::TRegistry registry(RootOf(FRegistryRootKey));
+    Q_D(THxAppSettings);
+    hx::TRegistry registry(RootOf(d->FRegistryRootKey));
     const QString keyPath = GetSettingsKeyPath(AppSettingsLeaf);
-    for (THxSetting *setting : std::as_const(FSettings))
+    for (THxSetting *setting : std::as_const(d->FSettings))
         setting->RestoreFromRegistry(registry, keyPath);
 }
 
 void THxAppSettings::SaveToUser()
 {
+    Q_D(THxAppSettings);
     if (!IsOnUserSaveAssigned())
         return;
-    for (THxSetting *setting : std::as_const(FSettings))
+    for (THxSetting *setting : std::as_const(d->FSettings))
         Q_EMIT OnUserSave(this, setting);
 }
 
 void THxAppSettings::RestoreFromUser()
 {
+    Q_D(THxAppSettings);
     if (!IsOnUserRestoreAssigned())
         return;
-    for (THxSetting *setting : std::as_const(FSettings))
+    for (THxSetting *setting : std::as_const(d->FSettings))
         Q_EMIT OnUserRestore(this, setting);
 }
 
 // The run-time rule for the key-naming properties and the location
 
-bool THxAppSettings::RunTimeChangeAllowed() const
+bool THxAppSettingsPrivate::RunTimeChangeAllowed() const
 {
-    return IsDesigning() || IsLoading() || FSaveLocation != hxalRegistry;
+    return FDesigning || FLoading || FSaveLocation != hxalRegistry;
 }
 
-void THxAppSettings::RefuseRunTimeChange(const char *PropertyName) const
+void THxAppSettingsPrivate::RefuseRunTimeChange(const char *PropertyName)
 {
     throw EHxAppSettingsException(Messages::CannotChangeAtRunTime(PropertyName));
 }
 
-template <typename Setter> void THxAppSettings::PassOnWhileDesigning(Setter &&Apply)
+template <typename Setter> void THxAppSettingsPrivate::PassOnWhileDesigning(Setter &&Apply)
 {
-    if (!IsDesigning())
+    if (!FDesigning)
         return;
-    for (THxFormSettings *ctrl : FormCtrls())
+    for (THxFormSettings *ctrl : q_func()->FormCtrls())
         Apply(ctrl);
 }
 
 void THxAppSettings::SetCompanyName(const QString &Value)
 {
-    if (!RunTimeChangeAllowed())
-        RefuseRunTimeChange("CompanyName");
-    FCompanyName = Value;
-    PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetCompanyName(Value); });
+    Q_D(THxAppSettings);
+    if (!d->RunTimeChangeAllowed())
+        d->RefuseRunTimeChange("CompanyName");
+    d->FCompanyName = Value;
+    d->PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetCompanyName(Value); });
 }
 
 void THxAppSettings::SetSoftwareName(const QString &Value)
 {
-    if (!RunTimeChangeAllowed())
-        RefuseRunTimeChange("SoftwareName");
-    FSoftwareName = Value;
-    PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetSoftwareName(Value); });
+    Q_D(THxAppSettings);
+    if (!d->RunTimeChangeAllowed())
+        d->RefuseRunTimeChange("SoftwareName");
+    d->FSoftwareName = Value;
+    d->PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetSoftwareName(Value); });
 }
 
 void THxAppSettings::SetSoftwareVersion(const QString &Value)
 {
-    if (!RunTimeChangeAllowed())
-        RefuseRunTimeChange("SoftwareVersion");
-    FSoftwareVersion = Value;
-    PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetSoftwareVersion(Value); });
+    Q_D(THxAppSettings);
+    if (!d->RunTimeChangeAllowed())
+        d->RefuseRunTimeChange("SoftwareVersion");
+    d->FSoftwareVersion = Value;
+    d->PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetSoftwareVersion(Value); });
 }
 
 void THxAppSettings::SetRootKey(THxRootKeyType Value)
 {
-    if (!RunTimeChangeAllowed())
-        RefuseRunTimeChange("RegistryRootKey");
-    FRegistryRootKey = Value;
-    PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetRootKey(Value); });
+    Q_D(THxAppSettings);
+    if (!d->RunTimeChangeAllowed())
+        d->RefuseRunTimeChange("RegistryRootKey");
+    d->FRegistryRootKey = Value;
+    d->PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetRootKey(Value); });
 }
 
 void THxAppSettings::SetSaveLocation(THxAppSaveLocType Value)
 {
-    if (!RunTimeChangeAllowed())
-        RefuseRunTimeChange("SaveLocation");
-    FSaveLocation = Value;
+    Q_D(THxAppSettings);
+    if (!d->RunTimeChangeAllowed())
+        d->RefuseRunTimeChange("SaveLocation");
+    d->FSaveLocation = Value;
 }
 
 // Links
 
 void THxAppSettings::RegisterFormCtrl(THxFormSettings *Ctrl)
 {
+    Q_D(THxAppSettings);
     if (!Ctrl || FormCtrls().contains(Ctrl))
         return;
-    FFormCtrls.append(TFormLink{Ctrl, Ctrl});
-    connect(Ctrl, &QObject::destroyed, this, &THxAppSettings::FormCtrlDestroyed,
-            Qt::UniqueConnection);
+    const auto hook = connect(Ctrl, &QObject::destroyed, this,
+                              [d](QObject *Gone) { d->FormCtrlDestroyed(Gone); });
+    d->FFormCtrls.append(THxAppSettingsPrivate::TFormLink{Ctrl, Ctrl, hook});
     Ctrl->UpdateFromAppSettings();
 }
 
 void THxAppSettings::UnRegisterFormCtrl(THxFormSettings *Ctrl)
 {
+    Q_D(THxAppSettings);
     if (!Ctrl)
         return;
     const QObject *address = Ctrl;
-    FFormCtrls.removeIf([address](const TFormLink &Link) { return Link.Address == address; });
-    disconnect(Ctrl, &QObject::destroyed, this, &THxAppSettings::FormCtrlDestroyed);
+    d->FFormCtrls.removeIf([address](const THxAppSettingsPrivate::TFormLink &Link) {
+        if (Link.Address != address)
+            return false;
+        disconnect(Link.Hook);
+        return true;
+    });
 }
 
-void THxAppSettings::FormCtrlDestroyed(QObject *Gone)
+void THxAppSettingsPrivate::FormCtrlDestroyed(QObject *Gone)
 {
     // destroyed() comes while the widget is being torn down, before the guard
     // pointers clear: compare addresses only.
@@ -243,11 +236,22 @@ void THxAppSettings::FormCtrlDestroyed(QObject *Gone)
 
 QList<THxFormSettings *> THxAppSettings::FormCtrls() const
 {
+    Q_D(const THxAppSettings);
     QList<THxFormSettings *> alive;
-    for (const TFormLink &link : FFormCtrls)
+    for (const THxAppSettingsPrivate::TFormLink &link : d->FFormCtrls)
         if (link.Ctrl)
             alive.append(link.Ctrl);
     return alive;
+}
+
+THxAppSaveLocType THxAppSettings::GetSaveLocation() const
+{
+    return d_func()->FSaveLocation;
+}
+
+void THxAppSettings::AssignSaveLocation(THxAppSaveLocType Value)
+{
+    d_func()->FSaveLocation = Value;
 }
 
 // Values
@@ -278,33 +282,48 @@ void THxAppSettings::UpdateToFormSettings()
 
 // The form component's side of the link
 
+bool THxFormSettingsPrivate::AwaitsAppSettings(const THxAppSettings *App) const
+{
+    return !FDesigning && FLoadedDone &&
+           FPendingAppSettingsName.compare(App->objectName(), Qt::CaseInsensitive) == 0;
+}
+
+void THxFormSettingsPrivate::ForgetAppSettings(const THxAppSettings *App)
+{
+    if (FAppSettingsCtrl == App)
+        FAppSettingsCtrl = nullptr;
+}
+
 THxAppSettings *THxFormSettings::GetAppSettingsCtrl() const
 {
-    return FAppSettingsCtrl;
+    Q_D(const THxFormSettings);
+    return d->FAppSettingsCtrl;
 }
 
 void THxFormSettings::SetAppSettingsCtrl(THxAppSettings *Value)
 {
-    FPendingAppSettingsName.clear();
-    if (FAppSettingsCtrl)
-        FAppSettingsCtrl->UnRegisterFormCtrl(this);
-    FAppSettingsCtrl = Value;
+    Q_D(THxFormSettings);
+    d->FPendingAppSettingsName.clear();
+    if (d->FAppSettingsCtrl)
+        d->FAppSettingsCtrl->UnRegisterFormCtrl(this);
+    d->FAppSettingsCtrl = Value;
     if (!Value)
         return;
     // Copied into the fields: the form's run-time rule does not apply here, and
     // the root stays the form's own.
-    FCompanyName = Value->GetCompanyName();
-    FSoftwareName = Value->GetSoftwareName();
-    FSoftwareVersion = Value->GetSoftwareVersion();
+    d->FCompanyName = Value->GetCompanyName();
+    d->FSoftwareName = Value->GetSoftwareName();
+    d->FSoftwareVersion = Value->GetSoftwareVersion();
     Value->RegisterFormCtrl(this);
 }
 
 void THxFormSettings::UpdateFromAppSettings()
 {
-    THxAppSettings *app = FAppSettingsCtrl;
+    Q_D(THxFormSettings);
+    THxAppSettings *app = d->FAppSettingsCtrl;
     if (!app)
         return;
-    for (THxSetting *setting : std::as_const(FSettings)) {
+    for (THxSetting *setting : std::as_const(d->FSettings)) {
         if (setting->GetRelAppSetting().isEmpty())
             continue;
         setting->AssignValue(app->GetSettingValue(setting->GetRelAppSetting()));
@@ -314,10 +333,11 @@ void THxFormSettings::UpdateFromAppSettings()
 
 void THxFormSettings::UpdateToAppSettings()
 {
-    THxAppSettings *app = FAppSettingsCtrl;
+    Q_D(THxFormSettings);
+    THxAppSettings *app = d->FAppSettingsCtrl;
     if (!app)
         return;
-    for (THxSetting *setting : std::as_const(FSettings)) {
+    for (THxSetting *setting : std::as_const(d->FSettings)) {
         if (setting->GetRelAppSetting().isEmpty())
             continue;
         setting->GetProperty();

@@ -4,10 +4,10 @@
 #include "THxSettings.h"
 
 #include <QList>
-#include <QPointer>
 
 namespace HxSetting {
 
+class THxAppSettingsPrivate;
 class THxFormSettings;
 
 // One per application: named general values that several forms share. A form
@@ -30,8 +30,6 @@ class HXSETTING_EXPORT THxAppSettings : public THxSettings
     Q_OBJECT
     Q_PROPERTY(HxSetting::THxAppSaveLocType SaveLocation READ GetSaveLocation WRITE setSaveLocation)
 
-    friend class THxFormSettings;
-
 public:
     explicit THxAppSettings(QWidget *parent = nullptr);
     // Saves by location (unless designing); errors are reported, not raised.
@@ -53,13 +51,12 @@ public:
     void SetSoftwareVersion(const QString &Value) override;
     void SetRootKey(THxRootKeyType Value) override;
 
-    THxAppSaveLocType GetSaveLocation() const { return FSaveLocation; }
+    THxAppSaveLocType GetSaveLocation() const;
     // Accepted while designing or loading, or while the location is not yet
     // hxalRegistry.
     void SetSaveLocation(THxAppSaveLocType Value);
     void setSaveLocation(THxAppSaveLocType Value) { SetSaveLocation(Value); }
-    // The editors write the field directly, bypassing the run-time rule.
-    void AssignSaveLocation(THxAppSaveLocType Value) { FSaveLocation = Value; }
+    void AssignSaveLocation(THxAppSaveLocType Value);
 
     // Links
     void RegisterFormCtrl(THxFormSettings *Ctrl);
@@ -81,26 +78,7 @@ protected:
     QString DesignLabel() const override;
 
 private:
-    void FormCtrlDestroyed(QObject *Gone);
-    // Links the form components of the application whose AppSettingsCtrl names
-    // this component but could not be resolved when their form loaded.
-    void LinkWaitingForms();
-    bool RunTimeChangeAllowed() const;
-    [[noreturn]] void RefuseRunTimeChange(const char *PropertyName) const;
-    template <typename Setter> void PassOnWhileDesigning(Setter &&Apply);
-
-    // A linked form component; its address is kept apart, to be compared while
-    // the component is being destroyed, when it may no longer be looked at.
-    struct TFormLink
-    {
-        QPointer<THxFormSettings> Ctrl;
-        const QObject *Address;
-    };
-
-    THxAppSaveLocType FSaveLocation = hxalRegistry;
-    QList<TFormLink> FFormCtrls;
-    // The form this component sits on, whose first Polish ends the loading.
-    QPointer<QWidget> FForm;
+    Q_DECLARE_PRIVATE_D(d_hx, THxAppSettings)
 };
 
 } // namespace HxSetting

@@ -3,7 +3,9 @@
 #include "HxErrorReport.h"
 #include "HxSettingMessages.h"
 #include "rtti/PropertyAccess.h"
+#include "SettingsLookup_p.h"
 #include "THxAppSettings.h"
+#include "THxFormSettings_p.h"
 #include "THxSetting.h"
 
 #include <QApplication>
@@ -41,49 +43,44 @@ QMdiSubWindow *MdiSubWindowOf(QWidget *Form)
 
 // Construction
 
-THxFormSettings::THxFormSettings(QWidget *parent) : THxSettings(parent), FForm(FindForm(parent))
+THxFormSettingsPrivate::THxFormSettingsPrivate(QWidget *Form) : FForm(Form) {}
+
+THxFormSettings::THxFormSettings(QWidget *parent)
+    : THxSettings(*new THxFormSettingsPrivate(FormOf(parent)), parent)
 {
-    if (!FForm)
+    Q_D(THxFormSettings);
+    if (!d->FForm)
         throw EHxFormSettingsException(Messages::ParentMustBeForm());
-    InstallHooks();
-    TrackMdiGeometry();
-    DeriveDefaults();
+    d->InstallHooks();
+    d->TrackMdiGeometry();
+    d->DeriveDefaults();
     if (!MainFormRef())
-        MainFormRef() = FForm;
+        MainFormRef() = d->FForm;
     // Created on a form that has loaded already (its Polish has passed): the
     // component loads once its creator has set it up, at the next event loop
     // turn, unless Loaded() is called before.
-    if (FForm->testAttribute(Qt::WA_WState_Polished))
+    if (d->FForm->testAttribute(Qt::WA_WState_Polished))
         QMetaObject::invokeMethod(
             this,
             [this] {
                 if (!LoadedDone())
-                    RunGuarded([this] { Loaded(); });
+                    RunGuarded(this, [this] { Loaded(); });
             },
             Qt::QueuedConnection);
 }
 
 THxFormSettings::~THxFormSettings()
 {
+    Q_D(THxFormSettings);
     // The hooks go with this object (the connections die with it); a form
     // that outlives its component is neither saved nor touched again.
-    if (FForm && FFormHooked)
-        FForm->removeEventFilter(this);
-    if (FMdiTracked)
-        FMdiTracked->removeEventFilter(this);
+    if (d->FForm && d->FFormHooked)
+        d->FForm->removeEventFilter(this);
+    if (d->FMdiTracked)
+        d->FMdiTracked->removeEventFilter(this);
 }
 
-QWidget *THxFormSettings::FindForm(QWidget *Parent)
-{
-    for (QWidget *widget = Parent; widget; widget = widget->parentWidget()) {
-        QWidget *up = widget->parentWidget();
-        if (widget->isWindow() || !up || qobject_cast<QMdiSubWindow *>(up))
-            return widget;
-    }
-    return nullptr;
-}
-
-void THxFormSettings::DeriveDefaults()
+void THxFormSettingsPrivate::DeriveDefaults()
 {
     QMdiSubWindow *mdi = MdiSubWindowOf(FForm);
     // A form that is neither a window nor an MDI child keeps the plain defaults.
@@ -106,11 +103,84 @@ void THxFormSettings::DeriveDefaults()
         FSaveLocation = hxslStream;
 }
 
+// Fields
+
+QWidget *THxFormSettings::Form() const
+{
+    return d_func()->FForm;
+}
+
+QObject *THxFormSettings::AddedSettingOwner() const
+{
+    return d_func()->FForm;
+}
+
+THxFormSaveOpt THxFormSettings::GetFormSaveOpt() const
+{
+    return d_func()->FFormSaveOpt;
+}
+
+THxSaveLocationType THxFormSettings::GetSaveLocation() const
+{
+    return d_func()->FSaveLocation;
+}
+
+int THxFormSettings::GetMRULength() const
+{
+    return d_func()->FMRULength;
+}
+
+THxMRUDisplayType THxFormSettings::GetMRUDisplay() const
+{
+    return d_func()->FMRUDisplay;
+}
+
+int THxFormSettings::GetMRUMaxItemWidth() const
+{
+    return d_func()->FMRUMaxItemWidth;
+}
+
+bool THxFormSettings::WasMainForm() const
+{
+    return d_func()->FWasMainForm;
+}
+
+QMenu *THxFormSettings::GetMRUMenu() const
+{
+    return d_func()->FMRUMenuItem;
+}
+
+const QStringList &THxFormSettings::MRUList() const
+{
+    return d_func()->FMRUList;
+}
+
+void THxFormSettings::AssignSaveLocation(THxSaveLocationType Value)
+{
+    d_func()->FSaveLocation = Value;
+}
+
+void THxFormSettings::AssignMRULength(int Value)
+{
+    d_func()->FMRULength = Value;
+}
+
+void THxFormSettings::AssignMRUDisplay(THxMRUDisplayType Value)
+{
+    d_func()->FMRUDisplay = Value;
+}
+
+void THxFormSettings::AssignMRUMaxItemWidth(int Value)
+{
+    d_func()->FMRUMaxItemWidth = Value;
+}
+
 void THxFormSettings::SetFormSaveOpt(THxFormSaveOpt Value)
 {
-    FFormSaveOpt = Value;
+    Q_D(THxFormSettings);
+    d->FFormSaveOpt = Value;
     if (IsLoading())
-        FFormSaveOptStored = Value != AllFormSaveOpts;
+        d->FFormSaveOptStored = Value != AllFormSaveOpts;
 }
 
 QWidget *THxFormSettings::ApplicationMainForm()
@@ -125,115 +195,109 @@ void THxFormSettings::SetApplicationMainForm(QWidget *Form)
 
 // Hooks
 
-void THxFormSettings::InstallHooks()
+void THxFormSettingsPrivate::InstallHooks()
 {
-    FForm->installEventFilter(this);
-    connect(FForm, &QObject::destroyed, this, &THxFormSettings::FormDestroyed);
+    Q_Q(THxFormSettings);
+    FForm->installEventFilter(q);
+    FFormDestroyedHook =
+        QObject::connect(FForm, &QObject::destroyed, q, [this] { FormDestroyed(); });
     FFormHooked = true;
     if (!AppWindowHooked && QCoreApplication::instance()) {
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-                &THxFormSettings::AppWindowHook);
+        FAppQuitHook =
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, q,
+                             [this] { AppWindowHook(); });
         AppWindowHooked = true;
         FAppHooked = true;
     }
 }
 
-void THxFormSettings::FreeFormHook()
+void THxFormSettingsPrivate::FreeFormHook()
 {
     if (!FFormHooked)
         return;
     FFormHooked = false;
     if (FForm) {
-        FForm->removeEventFilter(this);
-        disconnect(FForm, &QObject::destroyed, this, &THxFormSettings::FormDestroyed);
+        FForm->removeEventFilter(q_func());
+        QObject::disconnect(FFormDestroyedHook);
     }
 }
 
-void THxFormSettings::FreeAppHook()
+void THxFormSettingsPrivate::FreeAppHook()
 {
     if (!FAppHooked)
         return;
     FAppHooked = false;
     AppWindowHooked = false;
-    if (QCoreApplication::instance())
-        disconnect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-                   &THxFormSettings::AppWindowHook);
-}
-
-template <typename Step> void THxFormSettings::RunGuarded(Step &&Function)
-{
-    try {
-        Function();
-    } catch (const std::exception &error) {
-        ReportError(this, error);
-    } catch (...) {
-        ReportError(this, QStringLiteral("Unknown error"));
-    }
+    QObject::disconnect(FAppQuitHook);
 }
 
 bool THxFormSettings::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == FForm) {
+    Q_D(THxFormSettings);
+    if (Watched == d->FForm) {
         switch (Event->type()) {
         case QEvent::Polish:
             if (!LoadedDone())
-                RunGuarded([this] { Loaded(); });
+                RunGuarded(this, [this] { Loaded(); });
             break;
         case QEvent::Close:
             // Before the form handles it, so a refused close has saved as well.
-            RunGuarded([this] { DoShutdown(); });
+            RunGuarded(this, [this] { DoShutdown(); });
             break;
         case QEvent::Show:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowStateChange:
-            TrackFrameOffset();
-            TrackMdiGeometry();
+            d->TrackFrameOffset();
+            d->TrackMdiGeometry();
             break;
         case QEvent::ParentChange:
-            TrackMdiGeometry();
+            d->TrackMdiGeometry();
             // A form is usually put into its MDI sub-window after it was built:
             // until it has loaded, it then gets an MDI child's defaults.
-            if (!LoadedDone() && !IsDesigning() && MdiSubWindowOf(FForm))
-                DeriveDefaults();
+            if (!LoadedDone() && !IsDesigning() && MdiSubWindowOf(d->FForm))
+                d->DeriveDefaults();
             break;
         default:
             break;
         }
-    } else if (Watched == FMdiTracked && Event->type() == QEvent::WindowStateChange) {
-        TrackMdiGeometry(Event);
+    } else if (Watched == d->FMdiTracked && Event->type() == QEvent::WindowStateChange) {
+        d->TrackMdiGeometry(Event);
     }
     return THxSettings::eventFilter(Watched, Event);
 }
 
-void THxFormSettings::FormDestroyed()
+void THxFormSettingsPrivate::FormDestroyed()
 {
     // The form's destroyed() comes while its children still live: the last
     // moment at which the bound properties can be read. The form's own part is
     // gone by then, so its handlers of our signals must not run.
+    Q_Q(THxFormSettings);
     if (FForm)
-        disconnect(this, nullptr, FForm, nullptr);
-    RunGuarded([this] { DoShutdown(); });
+        QObject::disconnect(q, nullptr, FForm, nullptr);
+    RunGuarded(q, [q] { q->DoShutdown(); });
     FreeFormHook();
 }
 
-void THxFormSettings::AppWindowHook()
+void THxFormSettingsPrivate::AppWindowHook()
 {
-    RunGuarded([this] { DoShutdown(); });
+    Q_Q(THxFormSettings);
+    RunGuarded(q, [q] { q->DoShutdown(); });
     FreeAppHook();
 }
 
 void THxFormSettings::SetDesigning(bool Value)
 {
+    Q_D(THxFormSettings);
     THxSettings::SetDesigning(Value);
     if (!Value)
         return;
     // Designer's components neither save nor take part in the application's
     // life cycle; their settings belong to the component.
-    FreeAppHook();
-    if (MainFormRef() == FForm)
+    d->FreeAppHook();
+    if (MainFormRef() == d->FForm)
         MainFormRef() = nullptr;
-    for (THxSetting *setting : std::as_const(FSettings))
+    for (THxSetting *setting : std::as_const(d->FSettings))
         setting->setParent(this);
 }
 
@@ -241,12 +305,13 @@ void THxFormSettings::SetDesigning(bool Value)
 
 void THxFormSettings::Loaded()
 {
+    Q_D(THxFormSettings);
     if (LoadedDone())
         return;
-    ResolveReferences();
+    d->ResolveReferences();
     THxSettings::Loaded();
     if (IsDesigning()) {
-        for (THxSetting *setting : std::as_const(FSettings)) {
+        for (THxSetting *setting : std::as_const(d->FSettings)) {
             setting->GrabComponent();
             if (QObject *component = setting->Component())
                 connect(component, &QObject::destroyed, this,
@@ -255,42 +320,44 @@ void THxFormSettings::Loaded()
         return;
     }
     {
-        hx::ComponentIndexScope components(FForm);
-        for (THxSetting *setting : std::as_const(FSettings))
+        hx::ComponentIndexScope components(d->FForm);
+        for (THxSetting *setting : std::as_const(d->FSettings))
             setting->GatherInitVal();
     }
-    if (FSaveLocation == hxslRegistry)
+    if (d->FSaveLocation == hxslRegistry)
         RestoreFromRegistry();
-    else if (FSaveLocation == hxslUser)
+    else if (d->FSaveLocation == hxslUser)
         RestoreFromUser();
 }
 
 void THxFormSettings::DoShutdown()
 {
+    Q_D(THxFormSettings);
     // A component that has not loaded has restored nothing: a save now would
     // write the designed values over what an earlier run stored.
-    if (IsDesigning() || FShutdownDone || !LoadedDone())
+    if (IsDesigning() || d->FShutdownDone || !LoadedDone())
         return;
-    if (FSaveLocation == hxslRegistry)
+    if (d->FSaveLocation == hxslRegistry)
         SaveToRegistry();
-    else if (FSaveLocation == hxslUser)
+    else if (d->FSaveLocation == hxslUser)
         SaveToUser();
-    FShutdownDone = true;
+    d->FShutdownDone = true;
 }
 
 void THxFormSettings::Notification(QObject *AComponent)
 {
+    Q_D(THxFormSettings);
     if (!AComponent)
         return;
-    if (FAppSettingsCtrl && static_cast<QObject *>(FAppSettingsCtrl.data()) == AComponent)
-        FAppSettingsCtrl = nullptr;
-    for (qsizetype i = FSettings.size() - 1; i >= 0; --i) {
-        THxSetting *setting = FSettings.at(i);
+    if (d->FAppSettingsCtrl && static_cast<QObject *>(d->FAppSettingsCtrl.data()) == AComponent)
+        d->FAppSettingsCtrl = nullptr;
+    for (qsizetype i = d->FSettings.size() - 1; i >= 0; --i) {
+        THxSetting *setting = d->FSettings.at(i);
         if (setting->Component() != AComponent)
             continue;
         DetachSetting(setting);
         delete setting;
-        FSettings.removeAt(i);
+        d->FSettings.removeAt(i);
     }
 }
 
@@ -303,140 +370,134 @@ void THxFormSettings::DetachSetting(THxSetting *Setting)
 
 namespace {
 
-// FindComponent: the first descendant, depth first in creation order, whose
-// object name matches without regard to case and that Accept takes.
-template <typename Accept>
-QObject *FindComponent(QObject *Root, const QString &Name, Accept &&accept)
-{
-    for (QObject *child : Root->children()) {
-        if (child->objectName().compare(Name, Qt::CaseInsensitive) == 0 && accept(child))
-            return child;
-        if (QObject *found = FindComponent(child, Name, accept))
-            return found;
-    }
-    return nullptr;
-}
-
 QMenu *FindMenu(QWidget *Form, const QString &Name)
 {
     if (!Form || Name.isEmpty())
         return nullptr;
-    return static_cast<QMenu *>(
-        FindComponent(Form, Name, [](QObject *o) { return qobject_cast<QMenu *>(o) != nullptr; }));
+    return FindComponentOf<QMenu>(Form, Name);
 }
 
 THxAppSettings *FindAppSettings(QWidget *Form, const QString &Name)
 {
     if (Name.isEmpty())
         return nullptr;
-    const auto accept = [](QObject *o) { return qobject_cast<THxAppSettings *>(o) != nullptr; };
     // Usually on the same form, otherwise on another window of the application.
     if (Form)
-        if (QObject *found = FindComponent(Form, Name, accept))
-            return static_cast<THxAppSettings *>(found);
+        if (THxAppSettings *found = FindComponentOf<THxAppSettings>(Form, Name))
+            return found;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window == Form)
             continue;
-        if (QObject *found = FindComponent(window, Name, accept))
-            return static_cast<THxAppSettings *>(found);
+        if (THxAppSettings *found = FindComponentOf<THxAppSettings>(window, Name))
+            return found;
     }
     return nullptr;
 }
 
 } // namespace
 
-void THxFormSettings::ResolveReferences()
+void THxFormSettingsPrivate::ResolveReferences()
 {
+    Q_Q(THxFormSettings);
     if (!FPendingMRUMenuName.isEmpty())
         if (QMenu *menu = FindMenu(FForm, FPendingMRUMenuName)) {
             FPendingMRUMenuName.clear();
-            SetMRUMenu(menu);
+            q->SetMRUMenu(menu);
         }
     if (!FPendingAppSettingsName.isEmpty())
         if (THxAppSettings *app = FindAppSettings(FForm, FPendingAppSettingsName)) {
             FPendingAppSettingsName.clear();
-            SetAppSettingsCtrl(app);
+            q->SetAppSettingsCtrl(app);
         }
 }
 
 void THxFormSettings::setMRUMenuItem(const QString &Name)
 {
-    FPendingMRUMenuName = Name;
+    Q_D(THxFormSettings);
+    d->FPendingMRUMenuName = Name;
     if (Name.isEmpty())
         SetMRUMenu(nullptr);
     else if (LoadedDone())
-        ResolveReferences();
+        d->ResolveReferences();
 }
 
 void THxFormSettings::setAppSettingsCtrl(const QString &Name)
 {
-    FPendingAppSettingsName = Name;
+    Q_D(THxFormSettings);
+    d->FPendingAppSettingsName = Name;
     if (Name.isEmpty())
         SetAppSettingsCtrl(nullptr);
     else if (LoadedDone())
-        ResolveReferences();
+        d->ResolveReferences();
 }
 
 QString THxFormSettings::GetMRUMenuItemName() const
 {
+    Q_D(const THxFormSettings);
     // A name not (yet) resolved is kept, so that the form file does not lose it.
-    return FMRUMenuItem ? FMRUMenuItem->objectName() : FPendingMRUMenuName;
+    return d->FMRUMenuItem ? d->FMRUMenuItem->objectName() : d->FPendingMRUMenuName;
 }
 
 QString THxFormSettings::GetAppSettingsCtrlName() const
 {
-    if (FAppSettingsCtrl)
-        return static_cast<const QObject *>(FAppSettingsCtrl.data())->objectName();
-    return FPendingAppSettingsName;
+    Q_D(const THxFormSettings);
+    if (d->FAppSettingsCtrl)
+        return static_cast<const QObject *>(d->FAppSettingsCtrl.data())->objectName();
+    return d->FPendingAppSettingsName;
 }
 
 // The run-time rule for the key-naming properties
 
-bool THxFormSettings::RunTimeChangeAllowed() const
+bool THxFormSettingsPrivate::RunTimeChangeAllowed() const
 {
-    return IsDesigning() || IsLoading() || FSaveLocation != hxslRegistry;
+    return FDesigning || FLoading || FSaveLocation != hxslRegistry;
 }
 
-void THxFormSettings::RefuseRunTimeChange(const char *PropertyName) const
+void THxFormSettingsPrivate::RefuseRunTimeChange(const char *PropertyName)
 {
     throw EHxFormSettingsException(Messages::CannotChangeAtRunTime(PropertyName));
 }
 
 void THxFormSettings::SetCompanyName(const QString &Value)
 {
-    if (!RunTimeChangeAllowed())
-        RefuseRunTimeChange("CompanyName");
-    FCompanyName = Value;
+    Q_D(THxFormSettings);
+    if (!d->RunTimeChangeAllowed())
+        d->RefuseRunTimeChange("CompanyName");
+    d->FCompanyName = Value;
 }
 
 void THxFormSettings::SetSoftwareName(const QString &Value)
 {
-    if (!RunTimeChangeAllowed())
-        RefuseRunTimeChange("SoftwareName");
-    FSoftwareName = Value;
+    Q_D(THxFormSettings);
+    if (!d->RunTimeChangeAllowed())
+        d->RefuseRunTimeChange("SoftwareName");
+    d->FSoftwareName = Value;
 }
 
 void THxFormSettings::SetSoftwareVersion(const QString &Value)
 {
-    if (!RunTimeChangeAllowed())
-        RefuseRunTimeChange("SoftwareVersion");
-    FSoftwareVersion = Value;
+    Q_D(THxFormSettings);
+    if (!d->RunTimeChangeAllowed())
+        d->RefuseRunTimeChange("SoftwareVersion");
+    d->FSoftwareVersion = Value;
 }
 
 void THxFormSettings::SetRootKey(THxRootKeyType Value)
 {
-    if (!RunTimeChangeAllowed())
-        RefuseRunTimeChange("RegistryRootKey");
-    FRegistryRootKey = Value;
+    Q_D(THxFormSettings);
+    if (!d->RunTimeChangeAllowed())
+        d->RefuseRunTimeChange("RegistryRootKey");
+    d->FRegistryRootKey = Value;
 }
 
 void THxFormSettings::SetSaveLocation(THxSaveLocationType Value)
 {
+    Q_D(THxFormSettings);
     if (!IsDesigning() && !IsLoading())
-        RefuseRunTimeChange("SaveLocation");
-    FSaveLocation = Value;
+        d->RefuseRunTimeChange("SaveLocation");
+    d->FSaveLocation = Value;
     if (IsLoading())
-        FSaveLocationStored = Value != hxslRegistry;
+        d->FSaveLocationStored = Value != hxslRegistry;
 }
 
 bool THxFormSettings::IsOnMRUClickAssigned() const

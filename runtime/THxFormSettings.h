@@ -3,12 +3,11 @@
 #include "THxSettings.h"
 
 #include <memory>
-#include <QMenu>
-#include <QPointer>
 #include <QStringList>
 
 class QAction;
 class QIODevice;
+class QMenu;
 
 namespace hx {
 class IStorage;
@@ -17,7 +16,7 @@ class IStorage;
 namespace HxSetting {
 
 class THxAppSettings;
-class THxNameTable;
+class THxFormSettingsPrivate;
 
 // One per form: keeps chosen properties of the form's components, the form's
 // position, size and window state, and an MRU file list, from one run to the
@@ -45,8 +44,6 @@ class HXSETTING_EXPORT THxFormSettings : public THxSettings
     // Likewise stored by object name.
     Q_PROPERTY(QString AppSettingsCtrl READ GetAppSettingsCtrlName WRITE setAppSettingsCtrl)
 
-    friend class THxAppSettings;
-
 public:
     // Raises EHxFormSettingsException "Parent must be a TCustomForm descendent"
     // without a parent.
@@ -54,7 +51,7 @@ public:
     ~THxFormSettings() override;
 
     // The form this component belongs to (null once the form is gone).
-    QWidget *Form() const { return FForm; }
+    QWidget *Form() const;
 
     // The main form of the application: the form of the first THxFormSettings
     // created while no main form is alive, unless the application names another.
@@ -95,16 +92,15 @@ public:
     void Notification(QObject *AComponent);
 
     // Properties
-    THxFormSaveOpt GetFormSaveOpt() const { return FFormSaveOpt; }
+    THxFormSaveOpt GetFormSaveOpt() const;
     void SetFormSaveOpt(THxFormSaveOpt Value);
-    THxSaveLocationType GetSaveLocation() const { return FSaveLocation; }
+    THxSaveLocationType GetSaveLocation() const;
     void SetSaveLocation(THxSaveLocationType Value);
-    int GetMRULength() const { return FMRULength; }
-    THxMRUDisplayType GetMRUDisplay() const { return FMRUDisplay; }
-    int GetMRUMaxItemWidth() const { return FMRUMaxItemWidth; }
-    bool WasMainForm() const { return FWasMainForm; }
+    int GetMRULength() const;
+    THxMRUDisplayType GetMRUDisplay() const;
+    int GetMRUMaxItemWidth() const;
+    bool WasMainForm() const;
 
-    // The setter names that uic generates from the property names.
     void setFormSaveOpt(THxFormSaveOpt Value) { SetFormSaveOpt(Value); }
     void setSaveLocation(THxSaveLocationType Value) { SetSaveLocation(Value); }
     void setMRULength(int Value) { SetMRULength(Value); }
@@ -117,15 +113,14 @@ public:
     QString GetMRUMenuItemName() const;
     QString GetAppSettingsCtrlName() const;
 
-    // The editors write the fields directly, bypassing the run-time rule.
-    void AssignSaveLocation(THxSaveLocationType Value) { FSaveLocation = Value; }
-    void AssignMRULength(int Value) { FMRULength = Value; }
-    void AssignMRUDisplay(THxMRUDisplayType Value) { FMRUDisplay = Value; }
-    void AssignMRUMaxItemWidth(int Value) { FMRUMaxItemWidth = Value; }
+    void AssignSaveLocation(THxSaveLocationType Value);
+    void AssignMRULength(int Value);
+    void AssignMRUDisplay(THxMRUDisplayType Value);
+    void AssignMRUMaxItemWidth(int Value);
 
     // MRU list (MRUList.cpp)
-    QMenu *GetMRUMenu() const { return FMRUMenuItem; }
-    const QStringList &MRUList() const { return FMRUList; }
+    QMenu *GetMRUMenu() const;
+    const QStringList &MRUList() const;
     void MRUAdd(const QString &Path);
     static void AddPathToMRU(const QString &Path);
     void UpdateMenuItems();
@@ -152,65 +147,13 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void ReadDFMSettings(const QStringList &Values) override;
     QStringList WriteDFMSettings() const override;
-    QObject *AddedSettingOwner() const override { return FForm; }
+    QObject *AddedSettingOwner() const override;
     void DetachSetting(THxSetting *Setting) override;
     QString DesignLabel() const override;
     bool IsOnMRUClickAssigned() const;
 
 private:
-    static QWidget *FindForm(QWidget *Parent);
-    void DeriveDefaults();
-    void InstallHooks();
-    void FreeFormHook();
-    void FreeAppHook();
-    void FormDestroyed();
-    void AppWindowHook();
-    void ResolveReferences();
-    // Geometry (FormStateSettings.cpp)
-    void TrackFrameOffset();
-    void TrackMdiGeometry(const QEvent *Event = nullptr);
-    QPoint NormalFramePosition() const;
-    QSize NormalSize() const;
-    void ApplyGeometry(int Left, int Top, int Width, int Height);
-    void MinimizeApplication();
-    // Runs a save or restore step that Qt's event delivery called: errors go to
-    // ReportError instead of unwinding through the event loop.
-    template <typename Step> void RunGuarded(Step &&Function);
-    bool RunTimeChangeAllowed() const;
-    void RefuseRunTimeChange(const char *PropertyName) const;
-    void RestoreSettingsFromStream(QIODevice *Stream, const THxNameTable &Names);
-
-protected:
-    // Fields, in the order of the data model.
-    int FMRULength = 4;
-    QPointer<QMenu> FMRUMenuItem;
-    THxMRUDisplayType FMRUDisplay = hxmdFullPath;
-    int FMRUMaxItemWidth = 200;
-    QStringList FMRUList;
-    THxFormSaveOpt FFormSaveOpt = THxFormSaveOpt(0x1f);
-    bool FWasMainForm = false;
-    THxSaveLocationType FSaveLocation = hxslRegistry;
-    QPointer<THxAppSettings> FAppSettingsCtrl;
-
-private:
-    QPointer<QWidget> FForm;
-    bool FFormHooked = false;
-    bool FAppHooked = false;
-    // Names from the form file, resolved once the form has loaded.
-    QString FPendingMRUMenuName;
-    QString FPendingAppSettingsName;
-    // Where the client area sat inside the frame while the form was last in the
-    // normal state: a maximized form's normal frame position derives from it.
-    QPoint FNormalFrameOffset;
-    bool FFrameOffsetKnown = false;
-    // An MDI sub-window tells no normal rectangle while it is maximized or
-    // minimized: the one it last had in the normal state is kept here.
-    QPointer<QWidget> FMdiTracked;
-    QRect FMdiNormalGeometry;
-    // Whether the form file stored a value other than the declared default,
-    // which the defaults derived from the form then leave alone.
-    bool FFormSaveOptStored = false;
-    bool FSaveLocationStored = false;
+    Q_DECLARE_PRIVATE_D(d_hx, THxFormSettings)
 };
 
 } // namespace HxSetting

@@ -6,6 +6,7 @@
 #include "core/VariantText.h"
 #include "HxSettingMessages.h"
 #include "rtti/PropertyAccess.h"
+#include "THxSetting_p.h"
 
 #include <cmath>
 #include <limits>
@@ -40,52 +41,127 @@ qint32 Truncate(long double Value)
 
 } // namespace
 
-THxSetting::THxSetting(QObject *AOwner)
-    : QObject(AOwner), FTrueText(hx::BooleanName(true)), FFalseText(hx::BooleanName(false))
+THxSettingPrivate::THxSettingPrivate(THxSetting *Public)
+    : q_ptr(Public), FTrueText(hx::BooleanName(true)), FFalseText(hx::BooleanName(false))
 {
 }
 
+THxSetting::THxSetting(QObject *AOwner) : QObject(AOwner), d_hx(new THxSettingPrivate(this)) {}
+
 THxSetting::~THxSetting()
 {
+    Q_D(THxSetting);
     ClearValue();
-    if (IsTextKind(FInitValue.VType)) {
-        FInitValue.VText.clear();
-        FInitValue.VType = hxsvNA;
+    if (IsTextKind(d->FInitValue.VType)) {
+        d->FInitValue.VText.clear();
+        d->FInitValue.VType = hxsvNA;
     }
 }
 
 void THxSetting::ReleaseString()
 {
-    if (IsTextKind(FValue.VType))
-        FValue.VText.clear();
+    Q_D(THxSetting);
+    if (IsTextKind(d->FValue.VType))
+        d->FValue.VText.clear();
 }
 
 void THxSetting::ClearValue()
 {
+    Q_D(THxSetting);
     ReleaseString();
-    FValue.VType = hxsvNA;
+    d->FValue.VType = hxsvNA;
 }
+
+// --- fields --------------------------------------------------------------
+
+QString THxSetting::GetName() const
+{
+    return d_func()->FName;
+}
+
+void THxSetting::SetName(const QString &Value)
+{
+    d_func()->FName = Value;
+}
+
+QString THxSetting::GetBoundProperty() const
+{
+    return d_func()->FBoundProperty;
+}
+
+void THxSetting::SetBoundProperty(const QString &Value)
+{
+    d_func()->FBoundProperty = Value;
+}
+
+QString THxSetting::GetRelAppSetting() const
+{
+    return d_func()->FRelAppSetting;
+}
+
+void THxSetting::SetRelAppSetting(const QString &Value)
+{
+    d_func()->FRelAppSetting = Value;
+}
+
+bool THxSetting::GetEncrypted() const
+{
+    return d_func()->FEncrypted;
+}
+
+void THxSetting::SetEncrypted(bool Value)
+{
+    d_func()->FEncrypted = Value;
+}
+
+const THxSmallVariant &THxSetting::Value() const
+{
+    return d_func()->FValue;
+}
+
+const THxSmallVariant &THxSetting::InitValue() const
+{
+    return d_func()->FInitValue;
+}
+
+void THxSetting::AssignValue(const THxSmallVariant &Value)
+{
+    d_func()->FValue = Value;
+}
+
+void THxSetting::SetValueType(THxSmallVariantType Type)
+{
+    d_func()->FValue.VType = Type;
+}
+
+QObject *THxSetting::Component() const
+{
+    return d_func()->FComponent;
+}
+
+// --- value model ---------------------------------------------------------
 
 bool THxSetting::ValueHasChanged() const
 {
-    if (FBoundProperty.isEmpty())
+    Q_D(const THxSetting);
+    if (d->FBoundProperty.isEmpty())
         return true;
     // Differing kinds count as unchanged: a value whose initial value was never
     // gathered is not written.
-    if (FValue.VType != FInitValue.VType)
+    if (d->FValue.VType != d->FInitValue.VType)
         return false;
-    switch (FValue.VType) {
+    switch (d->FValue.VType) {
     case hxsvString:
     case hxsvVariant:
     case hxsvStrings:
-        return FValue.VText != FInitValue.VText;
+        return d->FValue.VText != d->FInitValue.VText;
     case hxsvInteger:
-        return FValue.VInteger != FInitValue.VInteger;
+        return d->FValue.VInteger != d->FInitValue.VInteger;
     case hxsvFloat:
     case hxsvDateTime:
-        return FValue.VFloat != FInitValue.VFloat;
+        return d->FValue.VFloat != d->FInitValue.VFloat;
     case hxsvBoolean:
-        return FValue.VBoolean != FInitValue.VBoolean;
+        return d->FValue.VBoolean != d->FInitValue.VBoolean;
     case hxsvNA:
         break;
     }
@@ -94,77 +170,84 @@ bool THxSetting::ValueHasChanged() const
 
 // --- storing -------------------------------------------------------------
 
-void THxSetting::WriteBack()
+void THxSettingPrivate::WriteBack()
 {
     if (!FBoundProperty.isEmpty() && !FReadingProperty)
-        SetProperty();
+        q_func()->SetProperty();
 }
 
-void THxSetting::Refresh()
+void THxSettingPrivate::Refresh()
 {
     if (!FBoundProperty.isEmpty() && !FWritingProperty)
-        GetProperty();
+        q_func()->GetProperty();
 }
 
 void THxSetting::SetAsBoolean(bool Value)
 {
+    Q_D(THxSetting);
     ReleaseString();
-    FValue.VType = hxsvBoolean;
-    FValue.VBoolean = Value ? 1 : 0;
-    WriteBack();
+    d->FValue.VType = hxsvBoolean;
+    d->FValue.VBoolean = Value ? 1 : 0;
+    d->WriteBack();
 }
 
 void THxSetting::SetAsInteger(qint32 Value)
 {
+    Q_D(THxSetting);
     ReleaseString();
-    FValue.VType = hxsvInteger;
-    FValue.VInteger = Value;
-    WriteBack();
+    d->FValue.VType = hxsvInteger;
+    d->FValue.VInteger = Value;
+    d->WriteBack();
 }
 
 void THxSetting::SetAsFloat(long double Value)
 {
+    Q_D(THxSetting);
     ReleaseString();
-    FValue.VType = hxsvFloat;
-    FValue.VFloat = Value;
-    WriteBack();
+    d->FValue.VType = hxsvFloat;
+    d->FValue.VFloat = Value;
+    d->WriteBack();
 }
 
 void THxSetting::SetAsDateTime(double Value)
 {
+    Q_D(THxSetting);
     ReleaseString();
-    FValue.VType = hxsvDateTime;
-    FValue.VFloat = Value;
-    WriteBack();
+    d->FValue.VType = hxsvDateTime;
+    d->FValue.VFloat = Value;
+    d->WriteBack();
 }
 
 void THxSetting::SetAsString(const QString &Value)
 {
+    Q_D(THxSetting);
     ReleaseString();
-    FValue.VType = hxsvString;
-    FValue.VText = UpToNul(Value.toUtf8());
-    WriteBack();
+    d->FValue.VType = hxsvString;
+    d->FValue.VText = UpToNul(Value.toUtf8());
+    d->WriteBack();
 }
 
 void THxSetting::SetAsVariant(const QVariant &Value)
 {
+    Q_D(THxSetting);
     if (hx::IsVariantArray(Value))
         throw EHxSettingException(Messages::AsVariantArrays());
     SetAsString(hx::VariantToText(Value));
-    FValue.VType = hxsvVariant;
-    WriteBack();
+    d->FValue.VType = hxsvVariant;
+    d->WriteBack();
 }
 
 void THxSetting::SetAsStrings(const QStringList &Value)
 {
+    Q_D(THxSetting);
     SetAsString(hx::ToCommaText(Value));
-    FValue.VType = hxsvStrings;
-    WriteBack();
+    d->FValue.VType = hxsvStrings;
+    d->WriteBack();
 }
 
 // --- reading -------------------------------------------------------------
 
-QString THxSetting::ValueText() const
+QString THxSettingPrivate::ValueText() const
 {
     switch (FValue.VType) {
     case hxsvNA:
@@ -187,19 +270,20 @@ QString THxSetting::ValueText() const
 
 bool THxSetting::GetAsBoolean()
 {
-    Refresh();
-    switch (FValue.VType) {
+    Q_D(THxSetting);
+    d->Refresh();
+    switch (d->FValue.VType) {
     case hxsvNA:
         return false;
     case hxsvString:
     case hxsvVariant:
-        return FValue.VText == FTrueText.toUtf8();
+        return d->FValue.VText == d->FTrueText.toUtf8();
     case hxsvInteger:
-        return FValue.VInteger != 0;
+        return d->FValue.VInteger != 0;
     case hxsvFloat:
-        return FValue.VFloat != 0;
+        return d->FValue.VFloat != 0;
     case hxsvBoolean:
-        return FValue.VBoolean != 0;
+        return d->FValue.VBoolean != 0;
     case hxsvDateTime:
         throw EHxSettingException(Messages::AsBooleanFromDateTime());
     case hxsvStrings:
@@ -210,19 +294,20 @@ bool THxSetting::GetAsBoolean()
 
 qint32 THxSetting::GetAsInteger()
 {
-    Refresh();
-    switch (FValue.VType) {
+    Q_D(THxSetting);
+    d->Refresh();
+    switch (d->FValue.VType) {
     case hxsvNA:
         return 0;
     case hxsvString:
     case hxsvVariant:
-        return MyStringToInt(FValue.VText);
+        return MyStringToInt(d->FValue.VText);
     case hxsvInteger:
-        return FValue.VInteger;
+        return d->FValue.VInteger;
     case hxsvFloat:
-        return Truncate(FValue.VFloat);
+        return Truncate(d->FValue.VFloat);
     case hxsvBoolean:
-        return FValue.VBoolean;
+        return d->FValue.VBoolean;
     case hxsvDateTime:
         throw EHxSettingException(Messages::AsIntegerFromDateTime());
     case hxsvStrings:
@@ -233,20 +318,21 @@ qint32 THxSetting::GetAsInteger()
 
 long double THxSetting::GetAsFloat()
 {
-    Refresh();
-    switch (FValue.VType) {
+    Q_D(THxSetting);
+    d->Refresh();
+    switch (d->FValue.VType) {
     case hxsvNA:
         return 0;
     case hxsvString:
     case hxsvVariant:
-        return MyStringToFloat(FValue.VText);
+        return MyStringToFloat(d->FValue.VText);
     case hxsvInteger:
-        return FValue.VInteger;
+        return d->FValue.VInteger;
     case hxsvFloat:
     case hxsvDateTime:
-        return FValue.VFloat;
+        return d->FValue.VFloat;
     case hxsvBoolean:
-        return FValue.VBoolean == 1 ? 1.0L : 0.0L;
+        return d->FValue.VBoolean == 1 ? 1.0L : 0.0L;
     case hxsvStrings:
         throw EHxSettingException(Messages::AsFloatFromStrings());
     }
@@ -255,22 +341,24 @@ long double THxSetting::GetAsFloat()
 
 QString THxSetting::GetAsString()
 {
-    Refresh();
-    return ValueText();
+    Q_D(THxSetting);
+    d->Refresh();
+    return d->ValueText();
 }
 
 double THxSetting::GetAsDateTime()
 {
-    Refresh();
-    switch (FValue.VType) {
+    Q_D(THxSetting);
+    d->Refresh();
+    switch (d->FValue.VType) {
     case hxsvNA:
         return 0;
     case hxsvString:
     case hxsvVariant:
-        return hx::TextToDateTime(QString::fromUtf8(FValue.VText));
+        return hx::TextToDateTime(QString::fromUtf8(d->FValue.VText));
     case hxsvFloat:
     case hxsvDateTime:
-        return double(FValue.VFloat);
+        return double(d->FValue.VFloat);
     case hxsvBoolean:
         throw EHxSettingException(Messages::AsDateTimeFromBoolean());
     case hxsvInteger:
@@ -283,36 +371,38 @@ double THxSetting::GetAsDateTime()
 
 QVariant THxSetting::GetAsVariant()
 {
-    Refresh();
-    switch (FValue.VType) {
+    Q_D(THxSetting);
+    d->Refresh();
+    switch (d->FValue.VType) {
     case hxsvNA:
         return QVariant(QStringLiteral(""));
     case hxsvString:
     case hxsvVariant:
     case hxsvStrings:
-        return QVariant(QString::fromUtf8(FValue.VText));
+        return QVariant(QString::fromUtf8(d->FValue.VText));
     case hxsvInteger:
-        return QVariant(int(FValue.VInteger));
+        return QVariant(int(d->FValue.VInteger));
     case hxsvFloat:
     case hxsvDateTime:
-        return QVariant(double(FValue.VFloat));
+        return QVariant(double(d->FValue.VFloat));
     case hxsvBoolean:
-        return QVariant(FValue.VBoolean != 0);
+        return QVariant(d->FValue.VBoolean != 0);
     }
     return QVariant(QStringLiteral(""));
 }
 
 void THxSetting::GetAsStrings(QStringList &List)
 {
-    Refresh();
-    switch (FValue.VType) {
+    Q_D(THxSetting);
+    d->Refresh();
+    switch (d->FValue.VType) {
     case hxsvNA:
         break;
     case hxsvStrings:
-        List = hx::FromCommaText(QString::fromUtf8(FValue.VText));
+        List = hx::FromCommaText(QString::fromUtf8(d->FValue.VText));
         break;
     default:
-        List.append(ValueText());
+        List.append(d->ValueText());
         break;
     }
 }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
@@ -20,6 +19,8 @@ class IStorage;
 } // namespace hx
 
 namespace HxSetting {
+
+class THxSettingPrivate;
 
 // One value of a setting: a kind and its payload. The text is kept as UTF-8
 // bytes; holders own their copy, so copying the record copies the text.
@@ -51,16 +52,16 @@ public:
 
     QObject *Owner() const { return parent(); }
 
-    // The published fields have no property setters; containers and editors
-    // assign them through these.
-    QString GetName() const { return FName; }
-    void SetName(const QString &Value) { FName = Value; }
-    QString GetBoundProperty() const { return FBoundProperty; }
-    void SetBoundProperty(const QString &Value) { FBoundProperty = Value; }
-    QString GetRelAppSetting() const { return FRelAppSetting; }
-    void SetRelAppSetting(const QString &Value) { FRelAppSetting = Value; }
-    bool GetEncrypted() const { return FEncrypted; }
-    void SetEncrypted(bool Value) { FEncrypted = Value; }
+    // The published fields have no property setters: containers and editors
+    // assign them through these, which write the field and nothing else.
+    QString GetName() const;
+    void SetName(const QString &Value);
+    QString GetBoundProperty() const;
+    void SetBoundProperty(const QString &Value);
+    QString GetRelAppSetting() const;
+    void SetRelAppSetting(const QString &Value);
+    bool GetEncrypted() const;
+    void SetEncrypted(bool Value);
 
     // Value model
     void ClearValue();
@@ -86,13 +87,13 @@ public:
     static long double MyStringToFloat(const QByteArray &Text);
     static qint32 MyStringToInt(const QByteArray &Text);
 
-    const THxSmallVariant &Value() const { return FValue; }
-    const THxSmallVariant &InitValue() const { return FInitValue; }
+    const THxSmallVariant &Value() const;
+    const THxSmallVariant &InitValue() const;
     // Replaces the held value without touching a bound property; used when
     // values are exchanged between settings.
-    void AssignValue(const THxSmallVariant &Value) { FValue = Value; }
+    void AssignValue(const THxSmallVariant &Value);
     // Sets the kind only, as a restore does after reading a comma text.
-    void SetValueType(THxSmallVariantType Type) { FValue.VType = Type; }
+    void SetValueType(THxSmallVariantType Type);
 
     // Property binding
     static void ParseProperty(const QString &Path, QStringList &List);
@@ -105,7 +106,8 @@ public:
     void GatherInitVal();
     void GrabComponent();
     void UpdateProperty();
-    QObject *Component() const { return FComponent; }
+    // The component the bound path starts at, resolved while designing.
+    QObject *Component() const;
     QString GetUniqueName() const;
     static QString MakeIdent(const QString &Text);
 
@@ -129,33 +131,8 @@ public:
     void GetRegistryKeyName(const QString &BaseKey, QString &KeyName, QString &ValueName) const;
 
 private:
-    // The refresh every read accessor begins with and the write-back every
-    // write accessor ends with, for a bound setting.
-    void Refresh();
-    void WriteBack();
-    // The held value as text, without a refresh.
-    QString ValueText() const;
-    // Unscrambles Block with the running sum taken modulo Modulus and reads
-    // the plaintext if it carries CheckWord; false when it does not.
-    bool ReadScrambled(const QByteArray &Block, int Modulus, const QByteArray &CheckWord);
-    QByteArray ScrambleKey() const;
-    // Integer and Float kinds, and texts that read as a number.
-    bool IsNumeric() const;
-    // The form whose components GrabComponent looks in while designing.
-    QObject *OwnerOwner() const;
-
-    QString FName;
-    THxSmallVariant FValue;
-    THxSmallVariant FInitValue;
-    QString FBoundProperty;
-    QString FRelAppSetting;
-    bool FEncrypted = false;
-    QString FTrueText;
-    QString FFalseText;
-    bool FWritingProperty = false;
-    bool FReadingProperty = false;
-    // Guarded: the designer may delete the component while the setting lives.
-    QPointer<QObject> FComponent;
+    Q_DECLARE_PRIVATE_D(d_hx, THxSetting)
+    const std::unique_ptr<THxSettingPrivate> d_hx;
 };
 
 } // namespace HxSetting

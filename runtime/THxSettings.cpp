@@ -3,24 +3,112 @@
 #include "HxSettingMessages.h"
 #include "registry/Registry.h"
 #include "THxSetting.h"
+#include "THxSettings_p.h"
 
 #include <QMetaMethod>
 #include <QPainter>
 
 namespace HxSetting {
 
-THxSettings::THxSettings(QWidget *parent) : QWidget(parent)
+THxSettingsPrivate::~THxSettingsPrivate() = default;
+
+THxSettings::THxSettings(QWidget *parent) : THxSettings(*new THxSettingsPrivate, parent) {}
+
+THxSettings::THxSettings(THxSettingsPrivate &Private, QWidget *parent)
+    : QWidget(parent), d_hx(&Private)
 {
+    Q_D(THxSettings);
+    d->q_ptr = this;
     // Never shown at run time; Designer shows it while designing.
     hide();
-    ReadDefaultCompanyName();
+    d->ReadDefaultCompanyName();
 }
 
 THxSettings::~THxSettings() = default;
 
+// Fields
+
+const QList<THxSetting *> &THxSettings::Settings() const
+{
+    return d_func()->FSettings;
+}
+
+QList<THxSetting *> &THxSettings::SettingsList()
+{
+    return d_func()->FSettings;
+}
+
+QString THxSettings::GetCompanyName() const
+{
+    return d_func()->FCompanyName;
+}
+
+QString THxSettings::GetSoftwareName() const
+{
+    return d_func()->FSoftwareName;
+}
+
+QString THxSettings::GetSoftwareVersion() const
+{
+    return d_func()->FSoftwareVersion;
+}
+
+THxRootKeyType THxSettings::GetRegistryRootKey() const
+{
+    return d_func()->FRegistryRootKey;
+}
+
+void THxSettings::AssignCompanyName(const QString &Value)
+{
+    d_func()->FCompanyName = Value;
+}
+
+void THxSettings::AssignSoftwareName(const QString &Value)
+{
+    d_func()->FSoftwareName = Value;
+}
+
+void THxSettings::AssignSoftwareVersion(const QString &Value)
+{
+    d_func()->FSoftwareVersion = Value;
+}
+
+void THxSettings::AssignRootKey(THxRootKeyType Value)
+{
+    d_func()->FRegistryRootKey = Value;
+}
+
+bool THxSettings::IsDesigning() const
+{
+    return d_func()->FDesigning;
+}
+
+bool THxSettings::IsLoading() const
+{
+    return d_func()->FLoading;
+}
+
+bool THxSettings::ShutdownDone() const
+{
+    return d_func()->FShutdownDone;
+}
+
+void THxSettings::SetLoading(bool Value)
+{
+    d_func()->FLoading = Value;
+}
+
+bool THxSettings::LoadedDone() const
+{
+    return d_func()->FLoadedDone;
+}
+
+// Settings
+
 THxSetting *THxSettings::IntGetSetting(const QString &Name) const
 {
-    for (THxSetting *setting : FSettings)
+    Q_D(const THxSettings);
+    for (THxSetting *setting : d->FSettings)
         if (setting->GetName() == Name)
             return setting;
     return nullptr;
@@ -35,10 +123,11 @@ THxSetting *THxSettings::GetSetting(const QString &Name) const
 
 void THxSettings::AddSetting(const QString &Name, bool Encrypted)
 {
+    Q_D(THxSettings);
     auto *setting = new THxSetting(AddedSettingOwner());
     setting->SetName(Name);
     setting->SetEncrypted(Encrypted);
-    FSettings.append(setting);
+    d->FSettings.append(setting);
 }
 
 void THxSettings::DetachSetting(THxSetting *Setting)
@@ -48,18 +137,20 @@ void THxSettings::DetachSetting(THxSetting *Setting)
 
 void THxSettings::ClearSettings()
 {
-    for (qsizetype i = FSettings.size() - 1; i >= 0; --i) {
-        THxSetting *setting = FSettings.at(i);
+    Q_D(THxSettings);
+    for (qsizetype i = d->FSettings.size() - 1; i >= 0; --i) {
+        THxSetting *setting = d->FSettings.at(i);
         DetachSetting(setting);
         delete setting;
     }
-    FSettings.clear();
+    d->FSettings.clear();
 }
 
 QString THxSettings::GetSettingsKeyPath(const QString &Leaf) const
 {
+    Q_D(const THxSettings);
     QString path = QStringLiteral("Software\\");
-    for (const QString *part : {&FCompanyName, &FSoftwareName, &FSoftwareVersion})
+    for (const QString *part : {&d->FCompanyName, &d->FSoftwareName, &d->FSoftwareVersion})
         if (!part->isEmpty())
             path += *part + QLatin1Char('\\');
     return path + Leaf;
@@ -67,15 +158,17 @@ QString THxSettings::GetSettingsKeyPath(const QString &Leaf) const
 
 void THxSettings::SetDesigning(bool Value)
 {
-    FDesigning = Value;
+    Q_D(THxSettings);
+    d->FDesigning = Value;
     setVisible(Value);
     update();
 }
 
 void THxSettings::Loaded()
 {
-    FLoading = false;
-    FLoadedDone = true;
+    Q_D(THxSettings);
+    d->FLoading = false;
+    d->FLoadedDone = true;
 }
 
 bool THxSettings::IsOnUserSaveAssigned() const
@@ -95,7 +188,8 @@ QSize THxSettings::sizeHint() const
 
 void THxSettings::paintEvent(QPaintEvent *)
 {
-    if (!FDesigning)
+    Q_D(THxSettings);
+    if (!d->FDesigning)
         return;
     QPainter painter(this);
     const QRect icon((width() - 24) / 2, 2, 24, 24);
@@ -108,7 +202,7 @@ void THxSettings::paintEvent(QPaintEvent *)
                      Qt::AlignHCenter | Qt::AlignTop, DesignLabel());
 }
 
-void THxSettings::ReadDefaultCompanyName()
+void THxSettingsPrivate::ReadDefaultCompanyName()
 {
     // The machine's registered organization; a missing key or value, or a
     // hive that cannot be read, leaves the name empty.

@@ -4,6 +4,7 @@
 #include "HxSettingGlobal.h"
 #include "HxSettingTypes.h"
 
+#include <memory>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 namespace HxSetting {
 
 class THxSetting;
+class THxSettingsPrivate;
 
 // The abstract base of the two settings components: the ordered list of
 // settings, the names the registry key path is built from, the registry root,
@@ -23,6 +25,17 @@ class THxSetting;
 //
 // Two states matter: designing (set by the Designer plugin on the components
 // it creates) and loading (from construction until Loaded() has run).
+//
+// Each published property has up to three setters, side by side:
+// - SetX, the run-time setter: applies the component's rules (a key-naming
+//   property refused at run time, a length kept in range) and its side
+//   effects (the menu rebuilt, linked forms told);
+// - setX, the name uic and QUiLoader generate from the property name; the
+//   property's WRITE, it calls SetX;
+// - AssignX, the design-time editors' direct write: stores the field and
+//   nothing else, whatever the state.
+// Fields live in the private part, so that a new one leaves this header as
+// it is.
 class HXSETTING_EXPORT THxSettings : public QWidget
 {
     Q_OBJECT
@@ -48,9 +61,9 @@ public:
     // Detaches and destroys every setting and empties the list.
     void ClearSettings();
 
-    const QList<THxSetting *> &Settings() const { return FSettings; }
+    const QList<THxSetting *> &Settings() const;
     // The component editors rebuild the list directly.
-    QList<THxSetting *> &SettingsList() { return FSettings; }
+    QList<THxSetting *> &SettingsList();
 
     // "Software\" + company + "\" + software + "\" + version + "\" (each part
     // only when not empty) + Leaf.
@@ -65,22 +78,20 @@ public:
     virtual void SetSoftwareVersion(const QString &Value) = 0;
     virtual void SetRootKey(THxRootKeyType Value) = 0;
 
-    QString GetCompanyName() const { return FCompanyName; }
-    QString GetSoftwareName() const { return FSoftwareName; }
-    QString GetSoftwareVersion() const { return FSoftwareVersion; }
-    THxRootKeyType GetRegistryRootKey() const { return FRegistryRootKey; }
+    QString GetCompanyName() const;
+    QString GetSoftwareName() const;
+    QString GetSoftwareVersion() const;
+    THxRootKeyType GetRegistryRootKey() const;
 
-    // The setter names that uic generates from the property names.
     void setCompanyName(const QString &Value) { SetCompanyName(Value); }
     void setSoftwareName(const QString &Value) { SetSoftwareName(Value); }
     void setSoftwareVersion(const QString &Value) { SetSoftwareVersion(Value); }
     void setRegistryRootKey(THxRootKeyType Value) { SetRootKey(Value); }
 
-    // The editors write the fields directly, bypassing the run-time rule.
-    void AssignCompanyName(const QString &Value) { FCompanyName = Value; }
-    void AssignSoftwareName(const QString &Value) { FSoftwareName = Value; }
-    void AssignSoftwareVersion(const QString &Value) { FSoftwareVersion = Value; }
-    void AssignRootKey(THxRootKeyType Value) { FRegistryRootKey = Value; }
+    void AssignCompanyName(const QString &Value);
+    void AssignSoftwareName(const QString &Value);
+    void AssignSoftwareVersion(const QString &Value);
+    void AssignRootKey(THxRootKeyType Value);
 
     // The design-file list. Reading appends one setting per complete group; a
     // list that does not form complete groups is refused as a whole (reported
@@ -88,10 +99,10 @@ public:
     QStringList GetDFMSettings() const { return WriteDFMSettings(); }
     void setSettings(const QStringList &Values);
 
-    bool IsDesigning() const { return FDesigning; }
+    bool IsDesigning() const;
     virtual void SetDesigning(bool Value);
-    bool IsLoading() const { return FLoading; }
-    bool ShutdownDone() const { return FShutdownDone; }
+    bool IsLoading() const;
+    bool ShutdownDone() const;
 
     // Ends the loading state; the subclasses restore here. Runs once: later
     // calls do nothing.
@@ -105,6 +116,9 @@ Q_SIGNALS:
     void OnUserRestore(QObject *Sender, HxSetting::THxSetting *Setting);
 
 protected:
+    // For the subclasses, which extend the private part.
+    THxSettings(THxSettingsPrivate &Private, QWidget *parent);
+
     bool IsOnUserSaveAssigned() const;
     bool IsOnUserRestoreAssigned() const;
 
@@ -129,26 +143,17 @@ protected:
     // Detaches a setting from its owner before ClearSettings destroys it.
     virtual void DetachSetting(THxSetting *Setting);
 
-    void SetLoading(bool Value) { FLoading = Value; }
-    bool LoadedDone() const { return FLoadedDone; }
+    void SetLoading(bool Value);
+    bool LoadedDone() const;
 
     void paintEvent(QPaintEvent *Event) override;
     // The label drawn under the icon while designing.
     virtual QString DesignLabel() const = 0;
 
-    QList<THxSetting *> FSettings;
-    bool FShutdownDone = false;
-    QString FCompanyName;
-    QString FSoftwareName;
-    QString FSoftwareVersion;
-    THxRootKeyType FRegistryRootKey = hxrkCurrentUser;
+    const std::unique_ptr<THxSettingsPrivate> d_hx;
 
 private:
-    void ReadDefaultCompanyName();
-
-    bool FDesigning = false;
-    bool FLoading = true;
-    bool FLoadedDone = false;
+    Q_DECLARE_PRIVATE_D(d_hx, THxSettings)
 };
 
 } // namespace HxSetting

@@ -1,0 +1,89 @@
+#pragma once
+
+// Internal to the library: the state of a THxFormSettings, its hooks into the
+// form and the application, and the geometry it tracks.
+
+#include "THxFormSettings.h"
+#include "THxSettings_p.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QRect>
+
+class QEvent;
+
+namespace HxSetting {
+
+class THxFormSettingsPrivate : public THxSettingsPrivate
+{
+    Q_DECLARE_PUBLIC(THxFormSettings)
+
+public:
+    explicit THxFormSettingsPrivate(QWidget *Form);
+
+    static THxFormSettingsPrivate *get(THxFormSettings *Settings) { return Settings->d_func(); }
+
+    void DeriveDefaults();
+    void InstallHooks();
+    void FreeFormHook();
+    void FreeAppHook();
+    void FormDestroyed();
+    void AppWindowHook();
+    void ResolveReferences();
+    bool RunTimeChangeAllowed() const;
+    [[noreturn]] static void RefuseRunTimeChange(const char *PropertyName);
+
+    // The link to the application component (THxAppSettings.cpp): whether
+    // the form file named App, which could not be found when the form loaded,
+    // and the link's end when App goes.
+    bool AwaitsAppSettings(const THxAppSettings *App) const;
+    void ForgetAppSettings(const THxAppSettings *App);
+
+    // Every save visits the settings in list order, then the form-state
+    // settings captured now; every restore visits both the same way and then
+    // applies the form state. Visit is called with each setting.
+    template <typename Visit> void SaveEach(Visit &&Save);
+    template <typename Visit> void RestoreEach(Visit &&Restore);
+
+    // Geometry (FormStateSettings.cpp)
+    void TrackFrameOffset();
+    void TrackMdiGeometry(const QEvent *Event = nullptr);
+    QPoint NormalFramePosition() const;
+    QSize NormalSize() const;
+    void ApplyGeometry(int Left, int Top, int Width, int Height);
+    static void MinimizeApplication();
+
+    // Fields, in the order of the data model.
+    int FMRULength = 4;
+    QPointer<QMenu> FMRUMenuItem;
+    THxMRUDisplayType FMRUDisplay = hxmdFullPath;
+    int FMRUMaxItemWidth = 200;
+    QStringList FMRUList;
+    THxFormSaveOpt FFormSaveOpt = THxFormSaveOpt(0x1f);
+    bool FWasMainForm = false;
+    THxSaveLocationType FSaveLocation = hxslRegistry;
+    QPointer<THxAppSettings> FAppSettingsCtrl;
+
+    QPointer<QWidget> FForm;
+    bool FFormHooked = false;
+    bool FAppHooked = false;
+    QMetaObject::Connection FFormDestroyedHook;
+    QMetaObject::Connection FAppQuitHook;
+    // Names from the form file, resolved once the form has loaded.
+    QString FPendingMRUMenuName;
+    QString FPendingAppSettingsName;
+    // Where the client area sat inside the frame while the form was last in the
+    // normal state: a maximized form's normal frame position derives from it.
+    QPoint FNormalFrameOffset;
+    bool FFrameOffsetKnown = false;
+    // An MDI sub-window tells no normal rectangle while it is maximized or
+    // minimized: the one it last had in the normal state is kept here.
+    QPointer<QWidget> FMdiTracked;
+    QRect FMdiNormalGeometry;
+    // Whether the form file stored a value other than the declared default,
+    // which the defaults derived from the form then leave alone.
+    bool FFormSaveOptStored = false;
+    bool FSaveLocationStored = false;
+};
+
+} // namespace HxSetting

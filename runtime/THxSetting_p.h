@@ -1,0 +1,54 @@
+#pragma once
+
+// Internal to the library: the state of a THxSetting.
+
+#include "THxSetting.h"
+
+#include <QPointer>
+
+namespace HxSetting {
+
+class THxSettingPrivate
+{
+    Q_DECLARE_PUBLIC(THxSetting)
+
+public:
+    explicit THxSettingPrivate(THxSetting *Public);
+
+    static THxSettingPrivate *get(THxSetting *Setting) { return Setting->d_func(); }
+    static const THxSettingPrivate *get(const THxSetting *Setting) { return Setting->d_func(); }
+
+    // The refresh every read accessor begins with and the write-back every
+    // write accessor ends with, for a bound setting.
+    void Refresh();
+    void WriteBack();
+    // The held value as text, without a refresh.
+    QString ValueText() const;
+    // Integer and Float kinds, and texts that read as a number.
+    bool IsNumeric() const;
+    // The form whose components GrabComponent looks in while designing.
+    QObject *OwnerOwner() const;
+
+    // Unscrambles Block with the running sum taken modulo Modulus and reads
+    // the plaintext if it carries CheckWord; false when it does not.
+    bool ReadScrambled(const QByteArray &Block, int Modulus, const QByteArray &CheckWord);
+    QByteArray ScrambleKey() const;
+
+    THxSetting *const q_ptr;
+
+    // Fields, in the order of the data model.
+    QString FName;
+    THxSmallVariant FValue;
+    THxSmallVariant FInitValue;
+    QString FBoundProperty;
+    QString FRelAppSetting;
+    bool FEncrypted = false;
+    QString FTrueText;
+    QString FFalseText;
+    bool FWritingProperty = false;
+    bool FReadingProperty = false;
+    // Guarded: the designer may delete the component while the setting lives.
+    QPointer<QObject> FComponent;
+};
+
+} // namespace HxSetting
