@@ -141,6 +141,9 @@ public Q_SLOTS:
     void MRUMenuClick(QObject *Sender);
 
 Q_SIGNALS:
+    // A click on file entry MRUIndex (from 1). Like the user events, a handler
+    // must not let an exception escape; it reports errors through
+    // HxSetting::ReportError.
     void OnMRUClick(QObject *Sender, QAction *MenuItem, const QString &FileName, int MRUIndex);
 
 protected:

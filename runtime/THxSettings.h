@@ -111,7 +111,10 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    // "Assigned" means that a receiver is connected.
+    // "Assigned" means that a receiver is connected. A handler must not let an
+    // exception escape: Qt's signal delivery does not carry one back to the
+    // emitter. It reports its errors through HxSetting::ReportError (RunGuarded
+    // in HxErrorReport.h does both).
     void OnUserSave(QObject *Sender, HxSetting::THxSetting *Setting);
     void OnUserRestore(QObject *Sender, HxSetting::THxSetting *Setting);
 

@@ -164,24 +164,21 @@ TEST(LifeCycle, AtRunTimeTheComponentStaysHiddenAndTheSettingsBelongToTheForm)
 }
 
 // An error inside a close hook cannot pass through Qt's event delivery: it is
-// reported, and the save is tried again at the next shutdown event.
+// reported, and the save is tried again at the next shutdown event. A form
+// named longer than a registry key may be has a key that cannot be opened, so
+// every save of its position fails.
 TEST(LifeCycle, AFailedShutdownSaveIsReportedAndRetried)
 {
     ErrorLog errors;
-    TestForm form(hxslUser, {});
-    int attempts = 0;
-    QObject::connect(form.fstMain, &THxSettings::OnUserSave, form.fstMain,
-                     [&attempts](QObject *, THxSetting *) {
-                         ++attempts;
-                         throw EHxSettingsException("handler failed");
-                     });
+    TestForm form(hxslRegistry, hxfsLeft, QString(256, u'F'));
     form.show();
     form.close();
-    EXPECT_EQ(errors.Messages, QStringList{"handler failed"});
+    const QString failure = "Failed to set data for 'Left'";
+    EXPECT_EQ(errors.Messages, QStringList{failure});
     EXPECT_FALSE(form.fstMain->ShutdownDone());
     form.show();
     form.close();
-    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(errors.Messages, QStringList({failure, failure}));
     form.fstMain->AssignSaveLocation(hxslStream);
 }
 

@@ -126,9 +126,10 @@ TEST(MRUMenu, AClickWithoutAHandlerDoesNothingAndAFailingHandlerIsReported)
     LoadedMenuForm form;
     form.fstMain->MRUAdd("/f/a.txt");
     form.Entries().at(0)->trigger();
+    // A handler lets no error escape into the signal: it reports it.
     QObject::connect(form.fstMain, &THxFormSettings::OnMRUClick, form.fstMain,
-                     [](QObject *, QAction *, const QString &, int) {
-                         throw std::runtime_error("cannot open");
+                     [](QObject *Sender, QAction *, const QString &, int) {
+                         RunGuarded(Sender, [] { throw std::runtime_error("cannot open"); });
                      });
     ErrorLog log;
     form.Entries().at(0)->trigger();
