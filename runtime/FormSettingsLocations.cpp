@@ -18,6 +18,8 @@
 
 namespace HxSetting {
 
+using Pass = THxFormSettingsPrivate::Pass;
+
 namespace {
 
 const QString Signature = QStringLiteral("HX10");
@@ -60,38 +62,35 @@ qint64 CheckedPosition(QIODevice *Stream, qint32 Position)
 
 // The one visit of every location
 
-template <typename Visit> void THxFormSettingsPrivate::SaveEach(Visit &&Save)
+template <typename Visit> void THxFormSettingsPrivate::VisitEach(Pass Direction, Visit &&Apply)
 {
     Q_Q(THxFormSettings);
     hx::ComponentIndexScope components(FForm);
     for (THxSetting *setting : std::as_const(FSettings))
-        Save(setting);
+        Apply(setting);
     FormStateScope formState(*q);
-    q->GetFormSettings(formState.List);
+    if (Direction == Pass::Save)
+        q->GetFormSettings(formState.List);
     for (THxSetting *setting : std::as_const(formState.List))
-        Save(setting);
-}
-
-template <typename Visit> void THxFormSettingsPrivate::RestoreEach(Visit &&Restore)
-{
-    Q_Q(THxFormSettings);
-    hx::ComponentIndexScope components(FForm);
-    for (THxSetting *setting : std::as_const(FSettings))
-        Restore(setting);
-    FormStateScope formState(*q);
-    for (THxSetting *setting : std::as_const(formState.List))
-        Restore(setting);
-    q->SetFormSettings(formState.List);
+        Apply(setting);
+    if (Direction == Pass::Restore)
+        q->SetFormSettings(formState.List);
 }
 
 // Registry
+
+QString THxFormSettingsPrivate::RegistryKeyPath() const
+{
+    return q_func()->GetSettingsKeyPath(FForm ? FForm->objectName() : QString());
+}
 
 void THxFormSettings::SaveToRegistry()
 {
     Q_D(THxFormSettings);
     hx::TRegistry registry(RootOf(d->FRegistryRootKey));
-    const QString keyPath = GetSettingsKeyPath(d->FForm ? d->FForm->objectName() : QString());
-    d->SaveEach([&](THxSetting *Setting) { Setting->SaveToRegistry(registry, keyPath); });
+    const QString keyPath = d->RegistryKeyPath();
+    d->VisitEach(Pass::Save,
+                 [&](THxSetting *Setting) { Setting->SaveToRegistry(registry, keyPath); });
     // Written now, so that a hive that cannot be written is an error here
     // rather than a warning when the accessor is released.
     registry.Flush();
@@ -101,8 +100,9 @@ void THxFormSettings::RestoreFromRegistry()
 {
     Q_D(THxFormSettings);
     hx::TRegistry registry(RootOf(d->FRegistryRootKey));
-    const QString keyPath = GetSettingsKeyPath(d->FForm ? d->FForm->objectName() : QString());
-    d->RestoreEach([&](THxSetting *Setting) { Setting->RestoreFromRegistry(registry, keyPath); });
+    const QString keyPath = d->RegistryKeyPath();
+    d->VisitEach(Pass::Restore,
+                 [&](THxSetting *Setting) { Setting->RestoreFromRegistry(registry, keyPath); });
 }
 
 // Stream
@@ -123,7 +123,7 @@ void THxFormSettings::SaveToStream(QIODevice *Stream, const QString &MRUPath)
     StreamWriteInteger(Stream, 0);
 
     THxNameTable names;
-    d->SaveEach([&](THxSetting *Setting) {
+    d->VisitEach(Pass::Save, [&](THxSetting *Setting) {
         if (InSettingsStream(Setting))
             Setting->SaveToStream(Stream, names);
     });
@@ -170,7 +170,7 @@ void THxFormSettings::RestoreFromStream(QIODevice *Stream)
         names.Add(name, qint32(CheckedPosition(Stream, position)));
     }
 
-    d->RestoreEach([&](THxSetting *Setting) {
+    d->VisitEach(Pass::Restore, [&](THxSetting *Setting) {
         if (InSettingsStream(Setting))
             Setting->RestoreFromStream(Stream, names);
     });
@@ -183,7 +183,7 @@ void THxFormSettings::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage
                                     const QString &MRUPath)
 {
     Q_D(THxFormSettings);
-    d->SaveEach([&](THxSetting *Setting) { Setting->SaveToStorage(Storage); });
+    d->VisitEach(Pass::Save, [&](THxSetting *Setting) { Setting->SaveToStorage(Storage); });
     if (!MRUPath.isEmpty())
         AddPathToMRU(MRUPath);
 }
@@ -191,7 +191,7 @@ void THxFormSettings::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage
 void THxFormSettings::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage)
 {
     Q_D(THxFormSettings);
-    d->RestoreEach([&](THxSetting *Setting) { Setting->RestoreFromStorage(Storage); });
+    d->VisitEach(Pass::Restore, [&](THxSetting *Setting) { Setting->RestoreFromStorage(Storage); });
 }
 
 // User location
@@ -201,7 +201,7 @@ void THxFormSettings::SaveToUser()
     Q_D(THxFormSettings);
     if (!IsOnUserSaveAssigned())
         return;
-    d->SaveEach([this](THxSetting *Setting) { Q_EMIT OnUserSave(this, Setting); });
+    d->VisitEach(Pass::Save, [this](THxSetting *Setting) { Q_EMIT OnUserSave(this, Setting); });
 }
 
 void THxFormSettings::RestoreFromUser()
@@ -209,7 +209,8 @@ void THxFormSettings::RestoreFromUser()
     Q_D(THxFormSettings);
     if (!IsOnUserRestoreAssigned())
         return;
-    d->RestoreEach([this](THxSetting *Setting) { Q_EMIT OnUserRestore(this, Setting); });
+    d->VisitEach(Pass::Restore,
+                 [this](THxSetting *Setting) { Q_EMIT OnUserRestore(this, Setting); });
 }
 
 } // namespace HxSetting

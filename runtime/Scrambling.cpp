@@ -71,8 +71,7 @@ void THxSetting::EncryptData(quint8 *Buffer)
     stream.open(QIODevice::WriteOnly);
     Payload::DeviceIO out{&stream};
     out.WriteText(Scrambling::CheckWord);
-    out.WriteInteger(d->FValue.VType);
-    Payload::Write(out, d->FValue);
+    Payload::WriteKindAndPayload(out, d->FValue);
     stream.close();
 
     const quint8 first = quint8(QRandomGenerator::global()->bounded(256));

@@ -116,6 +116,14 @@ template <typename Source> void Read(Source &In, qint32 Kind, THxSetting &Settin
     }
 }
 
+// The kind as Integer, then the payload: a plain record's body, a registry
+// binary value, and a scrambled block's plaintext after its check word.
+template <typename Sink> void WriteKindAndPayload(Sink &Out, const THxSmallVariant &Value)
+{
+    Out.WriteInteger(Value.VType);
+    Write(Out, Value);
+}
+
 // The primitive encodings on a QIODevice, as Sink and Source.
 struct DeviceIO
 {

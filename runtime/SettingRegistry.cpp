@@ -31,8 +31,7 @@ QByteArray BinaryValue(const THxSmallVariant &Value)
     QBuffer stream(&bytes);
     stream.open(QIODevice::WriteOnly);
     Payload::DeviceIO out{&stream};
-    out.WriteInteger(Value.VType);
-    Payload::Write(out, Value);
+    Payload::WriteKindAndPayload(out, Value);
     return bytes.left(stream.pos());
 }
 
@@ -69,10 +68,8 @@ void THxSetting::SaveToRegistry(hx::TRegistry &Registry, const QString &BaseKey)
         // the registry's own error.
         Registry.OpenKey(keyName, true);
         if (d->FEncrypted) {
-            const qint32 size = GetEncryptedSize();
-            QByteArray block(size, '\0');
-            EncryptData(reinterpret_cast<quint8 *>(block.data()));
-            Registry.WriteBinaryData(valueName, block.constData(), size);
+            const QByteArray block = d->EncryptedBlock();
+            Registry.WriteBinaryData(valueName, block.constData(), qint32(block.size()));
             return;
         }
         switch (d->FValue.VType) {

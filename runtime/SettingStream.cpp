@@ -1,5 +1,5 @@
 #include "HxSettingMessages.h"
-#include "SettingPayload_p.h"
+#include "StreamPrimitives.h"
 #include "THxSetting.h"
 #include "THxSetting_p.h"
 
@@ -18,17 +18,7 @@ void THxSetting::SaveToStream(QIODevice *Stream, THxNameTable &Names)
     const QString uniqueName = GetUniqueName();
     Names.Add(uniqueName, qint32(Stream->pos()));
     StreamWriteString(Stream, uniqueName);
-    Payload::DeviceIO out{Stream};
-    if (d->FEncrypted) {
-        const qint32 size = GetEncryptedSize();
-        QByteArray block(size, '\0');
-        EncryptData(reinterpret_cast<quint8 *>(block.data()));
-        out.WriteInteger(size);
-        StreamWriteBinary(Stream, block.constData(), size);
-    } else {
-        out.WriteInteger(d->FValue.VType);
-        Payload::Write(out, d->FValue);
-    }
+    d->WriteRecordBody(Stream);
 }
 
 void THxSetting::RestoreFromStream(QIODevice *Stream, const THxNameTable &Names)
@@ -51,23 +41,7 @@ void THxSetting::RestoreFromStream(QIODevice *Stream, const THxNameTable &Names)
     if (StreamReadString(Stream, storedName) && storedName != uniqueName)
         throw EHxSettingException(Messages::UnexpectedStreamContents());
 
-    Payload::DeviceIO in{Stream};
-    if (d->FEncrypted) {
-        qint32 size = 0;
-        if (in.ReadInteger(size)) {
-            QByteArray block;
-            if (size <= 0)
-                DecryptData(nullptr, size);
-            else if (StreamReadBytes(Stream, size, block))
-                DecryptData(reinterpret_cast<const quint8 *>(block.constData()), size);
-        }
-    } else {
-        qint32 kind = 0;
-        if (in.ReadInteger(kind)) {
-            ClearValue();
-            Payload::Read(in, kind, *this);
-        }
-    }
+    d->ReadRecordBody(Stream);
     SetProperty();
 }
 

@@ -1,7 +1,9 @@
 #include "StreamPrimitives.h"
 
 #include "core/Extended.h"
+#include "StreamPrimitives_p.h"
 
+#include <algorithm>
 #include <QIODevice>
 #include <QtEndian>
 
@@ -31,29 +33,38 @@ bool ReadAll(QIODevice *Stream, void *Buffer, qint64 Count)
 
 // A stored length from a damaged stream must not decide how much memory is
 // taken, so the buffer never outgrows the data.
-bool StreamReadBytes(QIODevice *Stream, qint32 Count, QByteArray &Bytes)
+bool StreamReadAvailable(QIODevice *Stream, qint32 Count, QByteArray &Bytes)
 {
+    Bytes.clear();
     if (!Stream || Count < 0)
         return false;
     if (!Stream->isSequential()) {
-        const qint64 left = Stream->size() - Stream->pos();
-        if (Count > left) {
-            Stream->seek(Stream->size());
-            return false;
-        }
-        Bytes.resize(Count);
-        return ReadAll(Stream, Bytes.data(), Count);
+        const qint64 available = std::clamp<qint64>(Stream->size() - Stream->pos(), 0, Count);
+        Bytes.resize(available);
+        const qint64 got = available > 0 ? Stream->read(Bytes.data(), available) : 0;
+        Bytes.resize(qMax<qint64>(got, 0));
+        return got == Count;
     }
     constexpr qint64 Chunk = 64 * 1024;
-    Bytes.clear();
     while (Bytes.size() < Count) {
         const qint64 want = qMin<qint64>(Chunk, Count - Bytes.size());
         const qsizetype at = Bytes.size();
         Bytes.resize(at + want);
         const qint64 got = Stream->read(Bytes.data() + at, want);
-        if (got != want)
+        if (got != want) {
+            Bytes.resize(at + qMax<qint64>(got, 0));
             return false;
+        }
     }
+    return true;
+}
+
+bool StreamReadBytes(QIODevice *Stream, qint32 Count, QByteArray &Bytes)
+{
+    QByteArray bytes;
+    if (!StreamReadAvailable(Stream, Count, bytes))
+        return false;
+    Bytes = bytes;
     return true;
 }
 
@@ -64,19 +75,26 @@ bool StreamWriteText(QIODevice *Stream, const QByteArray &Text)
     return WriteAll(Stream, Text.constData(), Text.size());
 }
 
-bool StreamReadText(QIODevice *Stream, QByteArray &Text)
+bool StreamReadPartialText(QIODevice *Stream, QByteArray &Text)
 {
+    Text.clear();
     qint32 length = 0;
     if (!StreamReadInteger(Stream, length) || length <= 0)
         return false;
     QByteArray bytes;
-    if (!StreamReadBytes(Stream, length, bytes))
-        return false;
+    const bool whole = StreamReadAvailable(Stream, length, bytes);
     // The stored text ends at its first NUL, as a zero-terminated text does.
     const qsizetype nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    Text = bytes;
+    Text = nul >= 0 ? bytes.left(nul) : bytes;
+    return whole;
+}
+
+bool StreamReadText(QIODevice *Stream, QByteArray &Text)
+{
+    QByteArray text;
+    if (!StreamReadPartialText(Stream, text))
+        return false;
+    Text = text;
     return true;
 }
 

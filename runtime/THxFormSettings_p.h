@@ -39,11 +39,13 @@ public:
     bool AwaitsAppSettings(const THxAppSettings *App) const;
     void ForgetAppSettings(const THxAppSettings *App);
 
-    // Every save visits the settings in list order, then the form-state
-    // settings captured now; every restore visits both the same way and then
-    // applies the form state. Visit is called with each setting.
-    template <typename Visit> void SaveEach(Visit &&Save);
-    template <typename Visit> void RestoreEach(Visit &&Restore);
+    // Every save and restore calls Apply with the settings in list order, then
+    // with the form-state settings: a save captures the form state before, a
+    // restore applies it after.
+    enum class Pass { Save, Restore };
+    template <typename Visit> void VisitEach(Pass Direction, Visit &&Apply);
+    // The key below which the registry keeps the form's settings.
+    QString RegistryKeyPath() const;
 
     // Geometry (FormStateSettings.cpp)
     void TrackFrameOffset();

@@ -29,6 +29,16 @@ public:
     // The form whose components GrabComponent looks in while designing.
     QObject *OwnerOwner() const;
 
+    // The body of a stored record, shared by the settings stream (after the
+    // record's name) and a structured storage's stream: the scrambled block
+    // and its size for an encrypted setting, the kind and payload otherwise.
+    void WriteRecordBody(QIODevice *Out);
+    // Takes back what WriteRecordBody wrote; a body that cannot be read
+    // whole leaves the value as the partial read left it.
+    void ReadRecordBody(QIODevice *In);
+    // The held value scrambled, GetEncryptedSize() bytes.
+    QByteArray EncryptedBlock();
+
     // Unscrambles Block with the running sum taken modulo Modulus and reads
     // the plaintext if it carries CheckWord; false when it does not.
     bool ReadScrambled(const QByteArray &Block, int Modulus, const QByteArray &CheckWord);

@@ -1,12 +1,14 @@
 #include "THxStorage.h"
 
 #include "core/Exception.h"
-#include "core/Extended.h"
 #include "HxSettingMessages.h"
 #include "storage/Storage.h"
+#include "StorageStreamDevice_p.h"
+#include "StreamPrimitives.h"
+#include "StreamPrimitives_p.h"
 
 #include <QFileInfo>
-#include <QtEndian>
+#include <vector>
 
 namespace HxSetting {
 
@@ -17,38 +19,41 @@ constexpr quint32 CreateMode = hx::STGM_CREATE | hx::STGM_READWRITE | hx::STGM_S
 
 } // namespace
 
-THxStorage::THxStorage(const QString &FileName)
+class THxStoragePrivate
 {
-    Initialize();
+public:
+    std::shared_ptr<hx::IStorage> FStorage;
+    // The open stream.
+    std::unique_ptr<StorageStreamDevice> FDevice;
+    std::shared_ptr<hx::IStorage> FSubStorage;
+    bool FSubStorageOpen = false;
+    bool FStreamOpen = false;
+    std::vector<std::shared_ptr<hx::IStorage>> FStorages;
+};
+
+THxStorage::THxStorage(const QString &FileName) : d(new THxStoragePrivate)
+{
     hx::HRESULT Result = hx::STG_E_FILEALREADYEXISTS;
     if (!QFileInfo::exists(FileName))
-        Result = hx::StgCreateDocfile(FileName, CreateMode, FStorage);
+        Result = hx::StgCreateDocfile(FileName, CreateMode, d->FStorage);
     else if (IsStorageFile(FileName))
-        Result = hx::StgOpenStorage(FileName, OpenMode, FStorage);
-    if (DidFail(Result) || !FStorage)
+        Result = hx::StgOpenStorage(FileName, OpenMode, d->FStorage);
+    if (DidFail(Result) || !d->FStorage)
         throw hx::Exception(Messages::UnableToCreateStorageFile());
 }
 
-THxStorage::THxStorage(const std::shared_ptr<hx::IStorage> &Storage)
+THxStorage::THxStorage(const std::shared_ptr<hx::IStorage> &Storage) : d(new THxStoragePrivate)
 {
-    Initialize();
-    FStorage = Storage;
+    d->FStorage = Storage;
 }
 
 THxStorage::~THxStorage()
 {
-    if (FStreamOpen)
+    if (d->FStreamOpen)
         CloseStream();
-    if (FSubStorageOpen)
+    if (d->FSubStorageOpen)
         CloseSubStorage();
-    FStorage.reset();
-}
-
-void THxStorage::Initialize()
-{
-    FSubStorageOpen = false;
-    FStreamOpen = false;
-    FStorages.clear();
+    d->FStorage.reset();
 }
 
 bool THxStorage::DidFail(qint32 Result)
@@ -73,7 +78,7 @@ void THxStorage::ParsePathName(QString Path, QStringList &List)
 bool THxStorage::OpenSubStorage(const std::shared_ptr<hx::IStorage> &Parent, QStringList &Names,
                                 bool Create)
 {
-    if (FSubStorageOpen)
+    if (d->FSubStorageOpen)
         CloseSubStorage();
     if (!Parent || Names.isEmpty())
         return false;
@@ -84,183 +89,134 @@ bool THxStorage::OpenSubStorage(const std::shared_ptr<hx::IStorage> &Parent, QSt
             return false;
     }
     if (Names.size() == 1) {
-        FSubStorage = Child;
-        FSubStorageOpen = true;
+        d->FSubStorage = Child;
+        d->FSubStorageOpen = true;
         return true;
     }
 
     Names.removeFirst();
-    const size_t Kept = FStorages.size();
-    FStorages.push_back(Child);
+    const size_t Kept = d->FStorages.size();
+    d->FStorages.push_back(Child);
     if (OpenSubStorage(Child, Names, Create))
         return true;
     // A deeper level failed: give up the levels this call kept.
-    while (FStorages.size() > Kept)
-        FStorages.pop_back();
+    while (d->FStorages.size() > Kept)
+        d->FStorages.pop_back();
     return false;
 }
 
 bool THxStorage::CloseSubStorage()
 {
-    FSubStorage.reset();
-    while (!FStorages.empty())
-        FStorages.pop_back();
-    FSubStorageOpen = false;
+    d->FSubStorage.reset();
+    while (!d->FStorages.empty())
+        d->FStorages.pop_back();
+    d->FSubStorageOpen = false;
     return true;
 }
 
 bool THxStorage::OpenStream(const QString &Path, const QString &Name, bool Create)
 {
-    if (FStreamOpen)
+    if (d->FStreamOpen)
         CloseStream();
     if (!Path.isEmpty()) {
         QStringList Names;
         ParsePathName(Path, Names);
-        if (!OpenSubStorage(FStorage, Names, Create))
+        if (!OpenSubStorage(d->FStorage, Names, Create))
             return false;
-    } else if (!FSubStorageOpen) {
+    } else if (!d->FSubStorageOpen) {
         return false;
     }
 
     std::shared_ptr<hx::IStream> Stream;
-    if (DidFail(FSubStorage->OpenStream(Name, OpenMode, Stream))) {
-        if (!Create || DidFail(FSubStorage->CreateStream(Name, CreateMode, Stream)))
+    if (DidFail(d->FSubStorage->OpenStream(Name, OpenMode, Stream))) {
+        if (!Create || DidFail(d->FSubStorage->CreateStream(Name, CreateMode, Stream)))
             return false;
     }
-    FStream = Stream;
-    FStreamOpen = true;
+    d->FDevice = std::make_unique<StorageStreamDevice>(std::move(Stream));
+    d->FStreamOpen = true;
     return true;
 }
 
 bool THxStorage::CloseStream()
 {
-    FStream.reset();
-    FStreamOpen = false;
+    d->FDevice.reset();
+    d->FStreamOpen = false;
     return true;
 }
 
+QIODevice *THxStorage::Device() const
+{
+    return d->FDevice.get();
+}
+
+// The primitive encodings are those of every other stream.
+
 bool THxStorage::WriteBinary(const void *Buffer, qint32 Count)
 {
-    if (!FStream || Count < 0)
-        return false;
-    quint32 Done = 0;
-    const hx::HRESULT Result = FStream->Write(Buffer, quint32(Count), &Done);
-    return !DidFail(Result) && Done == quint32(Count);
+    return StreamWriteBinary(Device(), Buffer, Count);
 }
 
 bool THxStorage::ReadBinary(void *Buffer, qint32 Count)
 {
-    if (!FStream || Count < 0)
-        return false;
-    quint32 Done = 0;
-    const hx::HRESULT Result = FStream->Read(Buffer, quint32(Count), &Done);
-    return !DidFail(Result) && Done == quint32(Count);
+    return StreamReadBinary(Device(), Buffer, Count);
 }
 
 bool THxStorage::WriteInteger(qint32 Value)
 {
-    const qint32 Bytes = qToLittleEndian(Value);
-    return WriteBinary(&Bytes, sizeof(Bytes));
+    return StreamWriteInteger(Device(), Value);
 }
 
 bool THxStorage::ReadInteger(qint32 &Value)
 {
-    qint32 Bytes = 0;
-    if (!ReadBinary(&Bytes, sizeof(Bytes)))
-        return false;
-    Value = qFromLittleEndian(Bytes);
-    return true;
+    return StreamReadInteger(Device(), Value);
 }
 
 bool THxStorage::WriteFloat(long double Value)
 {
-    quint8 Bytes[hx::ExtendedSize];
-    hx::EncodeExtended(Value, Bytes);
-    return WriteBinary(Bytes, sizeof(Bytes));
+    return StreamWriteFloat(Device(), Value);
 }
 
 bool THxStorage::ReadFloat(long double &Value)
 {
-    quint8 Bytes[hx::ExtendedSize];
-    if (!ReadBinary(Bytes, sizeof(Bytes)))
-        return false;
-    Value = hx::DecodeExtended(Bytes);
-    return true;
+    return StreamReadFloat(Device(), Value);
 }
 
 bool THxStorage::WriteBoolean(bool Value)
 {
-    const quint8 Byte = Value ? 1 : 0;
-    return WriteBinary(&Byte, 1);
+    return StreamWriteBoolean(Device(), Value);
 }
 
 bool THxStorage::ReadBoolean(bool &Value)
 {
-    quint8 Byte = 0;
-    if (!ReadBinary(&Byte, 1))
-        return false;
-    Value = Byte != 0;
-    return true;
+    return StreamReadBoolean(Device(), Value);
 }
 
 bool THxStorage::WriteString(const QString &Value)
 {
-    return WriteText(Value.toUtf8());
+    return StreamWriteString(Device(), Value);
 }
 
 bool THxStorage::WriteText(const QByteArray &Text)
 {
-    if (!WriteInteger(qint32(Text.size())))
-        return false;
-    return Text.isEmpty() || WriteBinary(Text.constData(), qint32(Text.size()));
+    return StreamWriteText(Device(), Text);
 }
 
 bool THxStorage::ReadString(QString &Value)
 {
-    Value.clear();
     QByteArray Text;
     const bool Complete = ReadText(Text);
     Value = QString::fromUtf8(Text);
     return Complete;
 }
 
-// A short text still yields the bytes that came, up to the first NUL; only a
-// text read whole counts as read.
 bool THxStorage::ReadText(QByteArray &Text)
 {
-    Text.clear();
-    qint32 Length = 0;
-    if (!ReadInteger(Length) || Length <= 0)
-        return false;
-    QByteArray Bytes;
-    const bool Complete = ReadBytes(Length, Bytes);
-    const qsizetype Nul = Bytes.indexOf('\0');
-    Text = Nul >= 0 ? Bytes.left(Nul) : Bytes;
-    return Complete;
-}
-
-qint64 THxStorage::StreamRemaining() const
-{
-    hx::STATSTG Info;
-    quint64 Position = 0;
-    if (!FStream || DidFail(FStream->Stat(Info)) ||
-        DidFail(FStream->Seek(0, hx::STREAM_SEEK_CUR, &Position)))
-        return 0;
-    return Position < Info.cbSize ? qint64(Info.cbSize - Position) : 0;
+    return StreamReadPartialText(Device(), Text);
 }
 
 bool THxStorage::ReadBytes(qint32 Count, QByteArray &Bytes)
 {
-    Bytes.clear();
-    if (!FStream || Count < 0)
-        return false;
-    const qint64 Available = qMin<qint64>(Count, StreamRemaining());
-    Bytes.resize(Available);
-    quint32 Done = 0;
-    if (Available > 0 && DidFail(FStream->Read(Bytes.data(), quint32(Available), &Done)))
-        Done = 0;
-    Bytes.resize(Done);
-    return Done == quint32(Count);
+    return StreamReadAvailable(Device(), Count, Bytes);
 }
 
 } // namespace HxSetting

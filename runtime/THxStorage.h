@@ -6,17 +6,21 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <vector>
 
 namespace hx {
 class IStorage;
 class IStream;
 } // namespace hx
 
+class QIODevice;
+
 namespace HxSetting {
 
+class THxStoragePrivate;
+
 // A short-lived wrapper over a compound file: walks a path of nested storages,
-// opens one stream at its end and moves the primitive encodings through it.
+// opens one stream at its end and moves the primitive encodings through it
+// (those of StreamPrimitives.h, on Device()).
 class HXSETTING_EXPORT THxStorage
 {
 public:
@@ -39,6 +43,8 @@ public:
     bool CloseSubStorage();
     bool OpenStream(const QString &Path, const QString &Name, bool Create);
     bool CloseStream();
+    // The open stream as a random-access device; null while none is open.
+    QIODevice *Device() const;
 
     bool WriteString(const QString &Value);
     bool WriteInteger(qint32 Value);
@@ -53,21 +59,16 @@ public:
     bool ReadBinary(void *Buffer, qint32 Count);
 
     // The String encoding over raw UTF-8 bytes, for a setting's stored text.
+    // Unlike StreamReadText, a short text still yields the bytes that came,
+    // up to the first NUL; only a text read whole counts as read.
     bool WriteText(const QByteArray &Text);
     bool ReadText(QByteArray &Text);
-    // Reads Count bytes, never taking more memory than the stream still holds.
+    // Reads Count bytes, never taking more memory than the stream still holds;
+    // Bytes gets what came.
     bool ReadBytes(qint32 Count, QByteArray &Bytes);
 
 private:
-    void Initialize();
-    qint64 StreamRemaining() const;
-
-    std::shared_ptr<hx::IStorage> FStorage;
-    std::shared_ptr<hx::IStream> FStream;
-    std::shared_ptr<hx::IStorage> FSubStorage;
-    bool FSubStorageOpen = false;
-    bool FStreamOpen = false;
-    std::vector<std::shared_ptr<hx::IStorage>> FStorages;
+    const std::unique_ptr<THxStoragePrivate> d;
 };
 
 } // namespace HxSetting
