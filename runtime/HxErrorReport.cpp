@@ -1,11 +1,14 @@
 #include "HxErrorReport.h"
 
 #include "core/Exception.h"
+#include "HxSettingLogging_p.h"
 
 #include <QDebug>
 #include <QObject>
 
 namespace HxSetting {
+
+Q_LOGGING_CATEGORY(lcHxSettings, "hx.settings")
 
 namespace {
 THxErrorHandler &Handler()
@@ -29,7 +32,7 @@ void ReportError(QObject *Sender, const QString &Message)
         return;
     }
     const QString name = Sender ? Sender->objectName() : QString();
-    qCritical().noquote() << (name.isEmpty() ? Message : name + QStringLiteral(": ") + Message);
+    qCCritical(lcHxSettings).noquote() << (name.isEmpty() ? Message : name + QStringLiteral(": ") + Message);
 }
 
 void ReportError(QObject *Sender, const std::exception &E)

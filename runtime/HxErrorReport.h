@@ -15,13 +15,13 @@ namespace HxSetting {
 // exception through the event loop ends the program. Such errors are caught
 // where they arise and handed to one process-wide handler, which the
 // application may take over (the demo shows them in a message box). Without a
-// handler they go to qCritical.
+// handler they are logged as critical messages of the category "hx.settings".
 //
 // Sender is the component whose operation failed; Message is the error's text.
 using THxErrorHandler = std::function<void(QObject *Sender, const QString &Message)>;
 
 // Installs Handler and returns the previous one; an empty handler restores the
-// qCritical fallback.
+// logging fallback.
 HXSETTING_EXPORT THxErrorHandler SetErrorHandler(THxErrorHandler Handler);
 
 HXSETTING_EXPORT void ReportError(QObject *Sender, const QString &Message);

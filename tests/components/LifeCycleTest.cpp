@@ -33,6 +33,33 @@ int Count(const QStringList &List, const QString &Name)
     return int(List.count(Name));
 }
 
+// What reached Qt's message handler, while one lives.
+class MessageLog
+{
+public:
+    MessageLog() : FPrevious(qInstallMessageHandler(Record)) { Current = this; }
+    ~MessageLog()
+    {
+        qInstallMessageHandler(FPrevious);
+        Current = nullptr;
+    }
+    QStringList Lines;
+
+private:
+    static void Record(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
+    {
+        if (Current && Type == QtCriticalMsg)
+            Current->Lines.append(QString::fromLatin1(Context.category) + " | " + Text);
+    }
+    static inline MessageLog *Current = nullptr;
+    QtMessageHandler FPrevious;
+};
+
+// A form named longer than a registry key may be has a key that cannot be
+// opened, so every save of its position fails.
+const QString UnsavableFormName(256, u'F');
+const QString SaveFailure = "Failed to set data for 'Left'";
+
 } // namespace
 
 TEST(LifeCycle, LoadedRunsOnceAtTheFirstPolish)
@@ -164,22 +191,35 @@ TEST(LifeCycle, AtRunTimeTheComponentStaysHiddenAndTheSettingsBelongToTheForm)
 }
 
 // An error inside a close hook cannot pass through Qt's event delivery: it is
-// reported, and the save is tried again at the next shutdown event. A form
-// named longer than a registry key may be has a key that cannot be opened, so
-// every save of its position fails.
+// reported, and the save is tried again at the next shutdown event.
 TEST(LifeCycle, AFailedShutdownSaveIsReportedAndRetried)
 {
     ErrorLog errors;
-    TestForm form(hxslRegistry, hxfsLeft, QString(256, u'F'));
+    TestForm form(hxslRegistry, hxfsLeft, UnsavableFormName);
     form.show();
     form.close();
-    const QString failure = "Failed to set data for 'Left'";
-    EXPECT_EQ(errors.Messages, QStringList{failure});
+    EXPECT_EQ(errors.Messages, QStringList{SaveFailure});
     EXPECT_FALSE(form.fstMain->ShutdownDone());
     form.show();
     form.close();
-    EXPECT_EQ(errors.Messages, QStringList({failure, failure}));
+    EXPECT_EQ(errors.Messages, QStringList({SaveFailure, SaveFailure}));
     form.fstMain->AssignSaveLocation(hxslStream);
+}
+
+// Without an application handler the error is logged, critical, in the
+// category "hx.settings", after the name of the component that failed.
+TEST(LifeCycle, WithoutAHandlerAFailedSaveIsLoggedInTheSettingsCategory)
+{
+    const THxErrorHandler previous = SetErrorHandler({});
+    {
+        MessageLog log;
+        TestForm form(hxslRegistry, hxfsLeft, UnsavableFormName);
+        form.show();
+        form.close();
+        EXPECT_EQ(log.Lines, QStringList{"hx.settings | fstMain: " + SaveFailure});
+        form.fstMain->AssignSaveLocation(hxslStream);
+    }
+    SetErrorHandler(previous);
 }
 
 // A component created in code on a form already shown loads at the next turn
