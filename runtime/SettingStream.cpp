@@ -1,5 +1,6 @@
 #include "HxSettingMessages.h"
 #include "StreamPrimitives.h"
+#include "THxNameTable.h"
 #include "THxSetting.h"
 #include "THxSetting_p.h"
 

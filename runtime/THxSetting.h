@@ -3,7 +3,6 @@
 #include "HxSettingExceptions.h"
 #include "HxSettingGlobal.h"
 #include "HxSettingTypes.h"
-#include "THxNameTable.h"
 
 #include <memory>
 #include <QByteArray>
@@ -20,6 +19,7 @@ class IStorage;
 
 namespace HxSetting {
 
+class THxNameTable;
 class THxSettingPrivate;
 
 // One value of a setting: a kind and its payload. The text is kept as UTF-8

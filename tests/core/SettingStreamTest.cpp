@@ -1,4 +1,5 @@
 #include "TestForm.h"
+#include "THxNameTable.h"
 #include "THxSetting.h"
 
 #include <gtest/gtest.h>
