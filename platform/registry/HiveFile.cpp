@@ -1,9 +1,14 @@
 #include "registry/HiveFile.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
+#include <QThread>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +17,14 @@ namespace hx::HiveFile {
 namespace {
 
 StepHook TheStepHook = nullptr;
+
+// Long enough for any writer to finish, short enough that a wedged one is
+// reported rather than waited for forever.
+constexpr int DefaultLockTimeoutMs = 30000;
+int TheLockTimeoutMs = DefaultLockTimeoutMs;
+
+// Marks the temporary files of a save: "HKEY_CURRENT_USER.reg.tmp-XXXXXX".
+const QString TemporaryMark = QStringLiteral(".tmp-");
 
 void Step(const char *Name)
 {
@@ -148,21 +161,57 @@ bool EnsureFolder(const QString &Folder, QString &Error)
     return false;
 }
 
+QString WriteTarget(const QString &FileName)
+{
+    QString target = FileName;
+    // As many links as the system itself follows.
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            break;
+        target = info.symLinkTarget();
+    }
+    return target;
+}
+
+bool CheckWritable(const QString &FileName, QString &Error)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(FileName).constData(), &info) != 0)
+        return true; // a missing file is made anew
+    // The owner's write bit, even for root, who could write it anyway: a file
+    // its owner made read-only is not to be replaced behind their back.
+    const bool writable = info.st_uid == ::geteuid()
+                              ? (info.st_mode & S_IWUSR) != 0
+                              : ::access(QFile::encodeName(FileName).constData(), W_OK) == 0;
+    if (writable)
+        return true;
+    Error = QStringLiteral("it is read-only (mode %1), nothing is saved")
+                .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    return false;
+}
+
 bool WriteAtomically(const QString &FileName, const QByteArray &Bytes, Stamp &FileStamp,
                      QString &Error)
 {
-    const QString temporary = FileName + QStringLiteral(".tmp");
-    const QByteArray temporaryPath = QFile::encodeName(temporary);
-    // Only the holder of the hive's lock writes, so one fixed name serves; a
-    // file left by a writer that died is simply written over.
-    Descriptor file{::open(temporaryPath.constData(),
-                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600)};
+    const QString target = WriteTarget(FileName);
+    if (!CheckWritable(target, Error))
+        return false;
+    struct stat old;
+    const mode_t mode =
+        ::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode)
+            ? (old.st_mode & 0777)
+            : 0600;
+    // mkostemp creates the file exclusively under a fresh name: a file or a
+    // link left under any name is never written through.
+    QByteArray temporaryPath = QFile::encodeName(target + TemporaryMark) + "XXXXXX";
+    Descriptor file{::mkostemp(temporaryPath.data(), O_CLOEXEC)};
     if (file.Fd < 0) {
         Error = SystemError("cannot create the temporary file");
         return false;
     }
     Step("created");
-    bool ok = ::fchmod(file.Fd, 0600) == 0 && WriteAll(file.Fd, Bytes.constData(), Bytes.size());
+    bool ok = ::fchmod(file.Fd, mode) == 0 && WriteAll(file.Fd, Bytes.constData(), Bytes.size());
     Step("written");
     ok = ok && ::fsync(file.Fd) == 0;
     Step("synced");
@@ -172,14 +221,14 @@ bool WriteAtomically(const QString &FileName, const QByteArray &Bytes, Stamp &Fi
         ::unlink(temporaryPath.constData());
         return false;
     }
-    if (::rename(temporaryPath.constData(), QFile::encodeName(FileName).constData()) != 0) {
+    if (::rename(temporaryPath.constData(), QFile::encodeName(target).constData()) != 0) {
         Error = SystemError("cannot replace the file");
         ::unlink(temporaryPath.constData());
         return false;
     }
     Step("renamed");
     FileStamp = StampOf(FileName);
-    if (!SyncFolder(QFileInfo(FileName).absolutePath())) {
+    if (!SyncFolder(QFileInfo(target).absolutePath())) {
         Error = SystemError("cannot sync the folder");
         return false;
     }
@@ -187,9 +236,77 @@ bool WriteAtomically(const QString &FileName, const QByteArray &Bytes, Stamp &Fi
     return true;
 }
 
+void RemoveLeftovers(const QString &FileName)
+{
+    const QFileInfo target(WriteTarget(FileName));
+    const QStringList leftovers = target.absoluteDir().entryList(
+        {target.fileName() + TemporaryMark + u'*'}, QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString &name : leftovers)
+        ::unlink(QFile::encodeName(target.absolutePath() + u'/' + name).constData());
+}
+
+Lock::~Lock()
+{
+    if (FFd >= 0)
+        ::close(FFd); // releases the lock
+}
+
+Lock::Result Lock::Take(const QString &LockFileName, int TimeoutMs, QString &Error)
+{
+    const QByteArray path = QFile::encodeName(LockFileName);
+    constexpr int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.constData(), flags, 0600);
+    if (fd < 0 && errno == ELOOP) {
+        // A link where the lock file belongs was not made by a writer: put
+        // the file in its place rather than follow the link or stop for good.
+        ::unlink(path.constData());
+        fd = ::open(path.constData(), flags, 0600);
+    }
+    if (fd < 0) {
+        Error = SystemError("its lock file cannot be opened");
+        return Failed;
+    }
+    Descriptor file{fd};
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        Error = QStringLiteral("its lock file \"%1\" is not a regular file").arg(LockFileName);
+        return Failed;
+    }
+    // Saves take a few milliseconds: poll in short steps rather than sleep long.
+    QDeadlineTimer deadline(TimeoutMs);
+    for (int pause = 1;; pause = qMin(pause * 2, 20)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            break;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK) {
+            Error = SystemError("its lock file cannot be locked");
+            return Failed;
+        }
+        if (deadline.hasExpired())
+            return TimedOut;
+        QThread::msleep(pause);
+    }
+    if (FFd >= 0)
+        ::close(FFd);
+    FFd = fd;
+    file.Fd = -1;
+    return Taken;
+}
+
 void SetStepHook(StepHook Hook)
 {
     TheStepHook = Hook;
+}
+
+int LockTimeoutMs()
+{
+    return TheLockTimeoutMs;
+}
+
+void SetLockTimeoutMs(int Milliseconds)
+{
+    TheLockTimeoutMs = Milliseconds > 0 ? Milliseconds : DefaultLockTimeoutMs;
 }
 
 } // namespace hx::HiveFile

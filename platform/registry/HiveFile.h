@@ -33,15 +33,53 @@ bool Read(const QString &FileName, QByteArray &Bytes, Stamp &FileStamp, QString 
 // Creates the folder with mode 0700 when it is missing.
 bool EnsureFolder(const QString &Folder, QString &Error);
 
-// Writes Bytes to a temporary file beside FileName (mode 0600), syncs it,
-// renames it over FileName and syncs the folder.
+// The file a save replaces: FileName itself, or the file its symbolic link
+// (followed to its end) points at, so that a link the user made stays.
+QString WriteTarget(const QString &FileName);
+
+// False with Error set when the file exists and its owner has taken away the
+// right to write it.
+bool CheckWritable(const QString &FileName, QString &Error);
+
+// Writes Bytes to a new temporary file beside the target (made exclusively,
+// under a name no one else uses, with the mode of the file it replaces or
+// 0600), syncs it, renames it over the target and syncs the folder.
 bool WriteAtomically(const QString &FileName, const QByteArray &Bytes, Stamp &FileStamp,
                      QString &Error);
+
+// Removes temporary files that writers killed in the middle of a save left
+// beside the target. Call only while holding the hive's lock.
+void RemoveLeftovers(const QString &FileName);
+
+// The lock that serialises the writers of one hive: an advisory lock on a
+// file that is created once and never removed. The kernel releases it when
+// its holder closes it or dies, so a killed writer never leaves it taken.
+class Lock
+{
+public:
+    Lock() = default;
+    ~Lock();
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+
+    enum Result { Taken, TimedOut, Failed };
+    // Waits at most TimeoutMs for the lock on LockFileName. Failed with Error
+    // naming the cause when the file cannot be opened or locked.
+    Result Take(const QString &LockFileName, int TimeoutMs, QString &Error);
+
+private:
+    int FFd = -1;
+};
 
 // Test hook: called with the name of each step of WriteAtomically, so that a
 // test can stop a writer at any point of a save.
 using StepHook = void (*)(const char *Step);
 void SetStepHook(StepHook Hook);
+
+// How long a save waits for another process's lock: 30 s unless a test sets
+// another time (0 restores the default).
+int LockTimeoutMs();
+void SetLockTimeoutMs(int Milliseconds);
 
 } // namespace HiveFile
 

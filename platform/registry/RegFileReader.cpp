@@ -126,7 +126,7 @@ bool RegFileReader::Decode(const QByteArray &Bytes, QString &Text)
     return true;
 }
 
-bool RegFileReader::Read(const QByteArray &Bytes)
+bool RegFileReader::Read(const QByteArray &Bytes, LastLine Rule)
 {
     FEntries.clear();
     FHeaderSeen = FRegedit4 = FInSection = FSectionDeleted = false;
@@ -137,9 +137,12 @@ bool RegFileReader::Read(const QByteArray &Bytes)
     if (!Decode(Bytes, text))
         return false;
     const QList<QStringView> lines = QStringView(text).split(u'\n');
+    FOpenLine = text.isEmpty() || text.endsWith(u'\n') ? -1 : lines.size() - 1;
     FEntries.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         FLine = int(i + 1);
+        if (i == FOpenLine && Rule == LastLine::AnyMustEnd)
+            return Fail(QStringLiteral("the last line has no line end, the file looks cut"));
         const QStringView line = lines.at(i).trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
@@ -272,6 +275,8 @@ bool RegFileReader::ReadValue(const QList<QStringView> &Lines, qsizetype &Index)
     }
     if (!FInSection)
         return Fail(QStringLiteral("a value before the first key"));
+    if (Index == FOpenLine)
+        return Fail(QStringLiteral("the value has no line end, the file looks cut"));
     if (FSectionDeleted)
         return true; // values of a key being deleted are not applied
     change.Value = value;

@@ -23,7 +23,14 @@ struct RegFileEntry
 class RegFileReader
 {
 public:
-    bool Read(const QByteArray &Bytes);
+    // What a last line without its line end means. Every file this system
+    // writes, and every export of regedit, ends with a line end: a hive
+    // without one was cut (AnyMustEnd). A file to import may lack the last
+    // line end after a key or a comment, not after a value, which may have
+    // been cut short (ValueMustEnd).
+    enum class LastLine { ValueMustEnd, AnyMustEnd };
+
+    bool Read(const QByteArray &Bytes, LastLine Rule = LastLine::ValueMustEnd);
 
     const QList<RegFileEntry> &Entries() const { return FEntries; }
     // The 1-based line of the first error, 0 when the error is not on a line.
@@ -48,6 +55,7 @@ private:
     RootKey FRoot = HKEY_CURRENT_USER;
     RegPath FKeyPath;
     int FLine = 0;
+    qsizetype FOpenLine = -1; // index of a last line without its line end
     int FErrorLine = 0;
     QString FErrorString;
 };

@@ -1,12 +1,12 @@
 #include "registry/Registry.h"
 
+#include "core/Logging.h"
 #include "registry/RegistryHive.h"
 #include "registry/RegistryRoot.h"
 #include "registry/RegistryValueData.h"
 
 #include <atomic>
 #include <cstring>
-#include <QDebug>
 
 namespace hx {
 
@@ -61,8 +61,7 @@ TRegistry::~TRegistry()
         try {
             hive->Flush(FOwnerId);
         } catch (const std::exception &error) {
-            qWarning().noquote() << error.what();
-            hive->Orphan(FOwnerId);
+            qCWarning(lcRegistry).noquote() << error.what();
         }
     }
 }
@@ -302,6 +301,14 @@ bool TRegistry::ReadRawData(const QString &Name, quint32 &Type, QByteArray &Data
     Type = value->Type;
     Data = value->Data;
     return true;
+}
+
+void TRegistry::DiscardChanges()
+{
+    for (hx::RootKey root : AllRoots) {
+        if (RegistryHive *hive = RegistryHive::Existing(root))
+            hive->Discard(FOwnerId);
+    }
 }
 
 void TRegistry::Flush()

@@ -51,9 +51,10 @@ class TRegistry
 {
 public:
     explicit TRegistry(hx::RootKey Root = HKEY_CURRENT_USER);
-    // Writes pending changes. A failure cannot be raised from here: it is
-    // reported with qWarning and the changes stay queued for the next flush of
-    // any object of the process. Call Flush() first to see errors.
+    // Writes the changes that no Flush() has tried yet. A failure cannot be
+    // raised from here: it is reported through the "hx.registry" logging
+    // category and the changes stay queued for the next flush of any object
+    // of the process. Call Flush() first to see errors.
     ~TRegistry();
 
     TRegistry(const TRegistry &) = delete;
@@ -106,8 +107,13 @@ public:
     bool ReadRawData(const QString &Name, quint32 &Type, QByteArray &Data);
     void WriteRawData(const QString &Name, quint32 Type, const QByteArray &Data);
 
-    // Writes this object's pending changes to the hive file; raises on failure.
+    // Writes this object's pending changes to the hive file; raises on
+    // failure. Each change is tried once by this object: after a failed
+    // flush its changes wait for the next flush of any object, and the
+    // destructor does not try them again.
     void Flush();
+    // Drops this object's changes that have not reached the file.
+    void DiscardChanges();
 
     // The file that keeps the hive of Root.
     static QString HiveFileName(hx::RootKey Root);

@@ -1,38 +1,34 @@
 #include "registry/RegistryHive.h"
 
+#include "core/Logging.h"
 #include "registry/RegFileReader.h"
 #include "registry/RegFileWriter.h"
 #include "registry/RegistryRoot.h"
 
 #include <array>
 #include <memory>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QLockFile>
-#include <QThread>
+#include <QSet>
+#include <sys/stat.h>
 
 namespace hx {
 
 namespace {
 
-// Long enough for any writer to finish, short enough that a wedged one is
-// reported rather than waited for forever.
-constexpr int LockTimeoutMs = 30000;
-
-// QLockFile's own waiting sleeps 100 ms and more between tries; saves take
-// far less, so under contention poll in short steps instead.
-bool TakeLock(QLockFile &Lock)
+// A folder others may write to lets them replace the saved settings: say so,
+// once per process.
+void WarnIfWorldWritable(const QString &Folder)
 {
-    // Only a dead holder makes a lock stale, never its age.
-    Lock.setStaleLockTime(0);
-    QDeadlineTimer deadline(LockTimeoutMs);
-    for (int pause = 1;; pause = qMin(pause * 2, 20)) {
-        if (Lock.tryLock(0))
-            return true;
-        if (Lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
-            return false;
-        QThread::msleep(pause);
-    }
+    static QSet<QString> warned;
+    struct stat info;
+    if (::stat(QFile::encodeName(Folder).constData(), &info) != 0 || !(info.st_mode & S_IWOTH) ||
+        warned.contains(Folder))
+        return;
+    warned.insert(Folder);
+    qCWarning(lcRegistry).noquote()
+        << QStringLiteral("The folder \"%1\" may be written by every user: anyone can change "
+                          "or replace the settings saved in it")
+               .arg(QDir::toNativeSeparators(Folder));
 }
 
 std::array<std::unique_ptr<RegistryHive>, 2> &Hives()
@@ -93,7 +89,7 @@ void RegistryHive::ReadFile(RegTree &Tree, HiveFile::Stamp &Stamp) const
     if (bytes.isEmpty())
         return;
     RegFileReader reader;
-    if (!reader.Read(bytes)) {
+    if (!reader.Read(bytes, RegFileReader::LastLine::AnyMustEnd)) {
         Raise(reader.ErrorLine() > 0
                   ? QStringLiteral("line %1: %2, the file is left as it is")
                         .arg(reader.ErrorLine())
@@ -158,14 +154,45 @@ void RegistryHive::Flush(quint64 Owner)
     if (count == 0)
         return;
 
+    try {
+        WriteFirst(count);
+    } catch (...) {
+        // One attempt per flush: Owner's changes that this one tried go along
+        // with a later flush of any object, never again with Owner's own
+        // destruction. Other objects keep theirs for their own flush.
+        Orphan(Owner);
+        throw;
+    }
+}
+
+void RegistryHive::CheckWritable()
+{
+    Refresh();
     QString error;
-    if (!HiveFile::EnsureFolder(QFileInfo(FFileName).absolutePath(), error))
+    if (!HiveFile::CheckWritable(HiveFile::WriteTarget(FFileName), error))
         Raise(error);
-    QLockFile lock(FFileName + QStringLiteral(".lock"));
-    if (!TakeLock(lock))
-        Raise(lock.error() == QLockFile::LockFailedError
-                  ? QStringLiteral("it stays locked by another process")
-                  : QStringLiteral("its lock file cannot be created"));
+}
+
+void RegistryHive::WriteFirst(qsizetype Count)
+{
+    const QString folder = QFileInfo(FFileName).absolutePath();
+    QString error;
+    if (!HiveFile::EnsureFolder(folder, error))
+        Raise(error);
+    WarnIfWorldWritable(folder);
+    HiveFile::Lock lock;
+    switch (lock.Take(FFileName + QStringLiteral(".lock"), HiveFile::LockTimeoutMs(), error)) {
+    case HiveFile::Lock::Taken:
+        break;
+    case HiveFile::Lock::TimedOut:
+        Raise(QStringLiteral("it stays locked by another process"));
+    case HiveFile::Lock::Failed:
+        Raise(error);
+    }
+    if (!FLeftoversRemoved) {
+        HiveFile::RemoveLeftovers(FFileName);
+        FLeftoversRemoved = true;
+    }
 
     // Under the lock the file can only change by our own hand.
     RegTree onDisk = FBase;
@@ -173,7 +200,7 @@ void RegistryHive::Flush(quint64 Owner)
     if (!FLoaded || HiveFile::StampOf(FFileName) != FBaseStamp)
         ReadFile(onDisk, stamp);
     RegTree base = onDisk;
-    for (qsizetype i = 0; i < count; ++i)
+    for (qsizetype i = 0; i < Count; ++i)
         FPending.at(i).Change.ApplyTo(base);
     if (!(base == onDisk)) {
         if (!HiveFile::WriteAtomically(FFileName, RegFileWriter::Write(base, FRoot), stamp, error))
@@ -182,7 +209,13 @@ void RegistryHive::Flush(quint64 Owner)
     FBase = base;
     FBaseStamp = stamp;
     FLoaded = true;
-    FPending.remove(0, count);
+    FPending.remove(0, Count);
+    RebuildView();
+}
+
+void RegistryHive::Discard(quint64 Owner)
+{
+    FPending.removeIf([Owner](const Pending &Item) { return Item.Owner == Owner; });
     RebuildView();
 }
 

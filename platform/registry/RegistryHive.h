@@ -45,10 +45,16 @@ public:
     bool HasChanges(quint64 Owner) const;
     // Writes Owner's changes to the file, with every change made before them
     // and those of objects whose flush failed. Raises when the file is damaged, locked for too long
-    // or cannot be written; the file stays as it was and the changes stay pending.
+    // or cannot be written; the file stays as it was and the changes stay
+    // pending, handed on to the next flush of any object (Orphan).
     void Flush(quint64 Owner);
     // Hands Owner's pending changes on to the next flush of any object.
     void Orphan(quint64 Owner);
+    // Drops Owner's pending changes.
+    void Discard(quint64 Owner);
+    // Raises when a flush could not write the file: it cannot be read or
+    // parsed, or its owner made it read-only.
+    void CheckWritable();
 
 private:
     struct Pending
@@ -58,6 +64,7 @@ private:
     };
     static constexpr quint64 NoOwner = 0;
 
+    void WriteFirst(qsizetype Count);
     void ReadFile(RegTree &Tree, HiveFile::Stamp &Stamp) const;
     void RebuildView();
     [[noreturn]] void Raise(const QString &Reason) const;
@@ -65,6 +72,7 @@ private:
     RootKey FRoot;
     QString FFileName;
     bool FLoaded = false;
+    bool FLeftoversRemoved = false;
     RegTree FBase; // the file as last read or written
     HiveFile::Stamp FBaseStamp;
     RegTree FView; // FBase with every pending change applied

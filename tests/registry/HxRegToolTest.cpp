@@ -124,6 +124,9 @@ TEST_F(HxRegToolTest, BadInputGivesAClearErrorAndExitCode)
     const QString damagedImport =
         WriteFile("bad.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\K]\n\"v\"=\"changed\"\n"
                              "\"w\"=dword:xyz\n");
+    // A dword cut after its second digit would still read as a number.
+    const QString cutImport =
+        WriteFile("cut.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\K]\n\"v\"=dword:00");
     const struct
     {
         QStringList Arguments;
@@ -151,6 +154,7 @@ TEST_F(HxRegToolTest, BadInputGivesAClearErrorAndExitCode)
         {{"export", "Software\\Missing"}, 1, "does not exist"},
         {{"import", ConfigHome() + "/none.reg"}, 3, "cannot read"},
         {{"import", damagedImport}, 3, "bad.reg:5"},
+        {{"import", cutImport}, 3, "cut.reg:4: the value has no line end, the file looks cut"},
     };
     for (const auto &c : cases) {
         const Result result = HxReg(c.Arguments);
@@ -176,4 +180,33 @@ TEST_F(HxRegToolTest, DamagedHiveIsReportedAndLeftAsItIs)
             << result.Err.toStdString();
     }
     EXPECT_EQ(ReadHive(), damaged);
+}
+
+TEST_F(HxRegToolTest, ImportWithoutTheLastLineEndAfterAKeyIsAccepted)
+{
+    const QString file =
+        WriteFile("key.reg", "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\New]");
+    const Result imported = HxReg({"import", file});
+    EXPECT_EQ(imported.Code, 0) << imported.Err.toStdString();
+    EXPECT_EQ(HxReg({"query", "New"}).Code, 0);
+}
+
+// An import changes every hive it names or none: a damaged HKLM hive keeps
+// the HKCU part out as well.
+TEST_F(HxRegToolTest, ImportIsAllOrNothingAcrossHives)
+{
+    Add({"Software\\K", "v", "REG_SZ", "kept"});
+    const QByteArray hkcu = ReadHive(hx::HKEY_CURRENT_USER);
+    const QByteArray damaged = "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\X\n";
+    WriteHive(damaged, hx::HKEY_LOCAL_MACHINE);
+    const QString file =
+        WriteFile("both.reg", "Windows Registry Editor Version 5.00\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\K]\n\"v\"=\"changed\"\n\n"
+                              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Y]\n\"n\"=dword:00000001\n");
+    const Result imported = HxReg({"import", file});
+    EXPECT_EQ(imported.Code, 3);
+    EXPECT_TRUE(imported.Err.contains(HivePath(hx::HKEY_LOCAL_MACHINE)))
+        << imported.Err.toStdString();
+    EXPECT_EQ(ReadHive(hx::HKEY_CURRENT_USER), hkcu);
+    EXPECT_EQ(ReadHive(hx::HKEY_LOCAL_MACHINE), damaged);
 }

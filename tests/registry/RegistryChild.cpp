@@ -5,6 +5,9 @@
 //   save-state STATE COUNT [STEP] one save of COUNT values "v<i>" = STATE<i>;
 //                                 with STEP, killed at that step of the save
 //   loop-states COUNT             saves state A, then B, then A, ... until killed
+//   count-up FIRST COUNT          saves state s<FIRST>_, s<FIRST+1>_, ... until
+//                                 killed, printing each number once its save
+//                                 has returned
 
 #include "registry/HiveFile.h"
 #include "registry/Registry.h"
@@ -57,6 +60,15 @@ int main(int argc, char *argv[])
             }
             SaveState(args[1], args[2].toInt());
             return 0;
+        }
+        if (args.size() == 3 && args[0] == "count-up") {
+            std::puts("ready");
+            std::fflush(stdout);
+            for (long n = args[1].toLong();; ++n) {
+                SaveState(QStringLiteral("s%1_").arg(n), args[2].toInt());
+                std::printf("%ld\n", n);
+                std::fflush(stdout);
+            }
         }
         if (args.size() == 2 && args[0] == "loop-states") {
             std::puts("ready");

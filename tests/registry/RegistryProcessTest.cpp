@@ -1,6 +1,7 @@
 // Several processes on one hive: concurrent saves, and writers killed in the
 // middle of a save.
 
+#include "registry/HiveFile.h"
 #include "RegistryFixture.h"
 
 #include <memory>
@@ -81,8 +82,8 @@ TEST_F(RegistryProcessTest, ConcurrentSavesLoseNothing)
         }
     }
     EXPECT_EQ(QDir(QFileInfo(HivePath()).absolutePath()).entryList(QDir::Files),
-              QStringList{"HKEY_CURRENT_USER.reg"})
-        << "no lock or temporary file is left";
+              (QStringList{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}))
+        << "no temporary file is left, the lock file stays for the next save";
 }
 
 // A writer killed at each step of its save leaves the old file before the
@@ -126,4 +127,66 @@ TEST_F(RegistryProcessTest, WriterKilledAtRandomTimesLeavesOneWholeState)
         const QString state = SavedState();
         EXPECT_TRUE(state == "A" || state == "B") << state.toStdString();
     }
+}
+
+// Writers killed at random moments of their saves, over and over: after every
+// kill the hive reads, holds one whole state no older than the last save its
+// writer saw return, and the next save is not blocked. HX_KILL_ROUNDS sets the
+// number of kills (scripts/kill-campaign.sh runs 1000).
+TEST_F(RegistryProcessTest, KillCampaignLosesNothingAndBlocksNothing)
+{
+    const int rounds = qEnvironmentVariableIsSet("HX_KILL_ROUNDS")
+                           ? qEnvironmentVariableIntValue("HX_KILL_ROUNDS")
+                           : 25;
+    HiveFile::SetLockTimeoutMs(5000);
+    QRandomGenerator random(11);
+    long next = 0;
+    int acknowledged = 0;
+    for (int round = 0; round < rounds; ++round) {
+        QProcess child;
+        child.start(Child, {"count-up", QString::number(next), QString::number(StateSize)});
+        ASSERT_TRUE(child.waitForReadyRead(60000));
+        QThread::usleep(random.bounded(0, 60000));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        long lastAcknowledged = next - 1;
+        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        for (const QByteArray &line : lines) {
+            bool isNumber = false;
+            const long n = line.toLong(&isNumber);
+            if (isNumber) {
+                lastAcknowledged = qMax(lastAcknowledged, n);
+                ++acknowledged;
+            }
+        }
+
+        QString state;
+        try {
+            state = SavedState();
+        } catch (const ERegistryException &error) {
+            FAIL() << "round " << round << ": " << error.what();
+        }
+        bool whole = state.startsWith(u's') && state.endsWith(u'_');
+        const long stored = whole ? state.mid(1, state.size() - 2).toLong(&whole) : -1;
+        ASSERT_TRUE(whole || (next == 0 && state == "(no key)"))
+            << "round " << round << ": " << state.toStdString();
+        ASSERT_GE(stored, lastAcknowledged) << "round " << round << ": a saved state was lost";
+        ASSERT_LE(stored, lastAcknowledged + 1) << "round " << round;
+        next = stored + 1;
+
+        // The next save must not wait for the killed writer.
+        TRegistry probe;
+        ASSERT_TRUE(probe.OpenKey("Software\\Probe", true));
+        probe.WriteInteger("round", round);
+        ASSERT_NO_THROW(probe.Flush()) << "round " << round;
+    }
+    HiveFile::SetLockTimeoutMs(0);
+    TRegistry::ReloadHives();
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("Software\\Probe", false));
+    EXPECT_EQ(registry.ReadInteger("round"), rounds - 1);
+    EXPECT_EQ(QDir(QFileInfo(HivePath()).absolutePath()).entryList(QDir::Files | QDir::System),
+              (QStringList{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock"}))
+        << "killed writers leave nothing behind the next save";
+    std::printf("%d kills, %ld states saved, %d saves acknowledged\n", rounds, next, acknowledged);
 }

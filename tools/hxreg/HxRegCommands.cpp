@@ -209,8 +209,27 @@ int Import(Context &Ctx, const QString &FileName)
         return FileError;
     }
     return Guarded(Ctx, [&] {
+        // All or nothing: every hive the file names must be one a save can
+        // write before any of them is changed.
+        bool named[2] = {false, false};
+        for (const hx::RegFileEntry &entry : reader.Entries())
+            named[entry.Root == hx::HKEY_LOCAL_MACHINE ? 1 : 0] = true;
+        for (hx::RootKey root : {hx::HKEY_CURRENT_USER, hx::HKEY_LOCAL_MACHINE}) {
+            if (named[root == hx::HKEY_LOCAL_MACHINE ? 1 : 0])
+                hx::RegistryHive::ForRoot(root).CheckWritable();
+        }
         hx::TRegistry registries[] = {hx::TRegistry(hx::HKEY_CURRENT_USER),
                                       hx::TRegistry(hx::HKEY_LOCAL_MACHINE)};
+        // Nothing of a half-applied file reaches a hive.
+        struct DiscardUnlessFlushed
+        {
+            hx::TRegistry *Registries;
+            ~DiscardUnlessFlushed()
+            {
+                for (int i = 0; i < 2; ++i)
+                    Registries[i].DiscardChanges();
+            }
+        } discard{registries};
         for (const hx::RegFileEntry &entry : reader.Entries()) {
             hx::TRegistry &registry = registries[entry.Root == hx::HKEY_LOCAL_MACHINE ? 1 : 0];
             const hx::RegChange &change = entry.Change;

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Kills saving writers of one hive at random moments, ROUNDS times (1000 unless
+# given), and checks after each kill that the hive reads, holds one whole state
+# no older than the last save its writer saw return, and that the next save is
+# not blocked by a lock.
+#   scripts/kill-campaign.sh [ROUNDS] [BUILD_DIR]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+rounds=${1:-1000}
+build=${2:-$here/build}
+cmake --build "$build" --target registry_process_test hxreg_test_child
+test=$(find "$build/tests" -name registry_process_test -type f -perm -u+x | head -n 1)
+HX_KILL_ROUNDS=$rounds QT_QPA_PLATFORM=offscreen \
+  "$test" --gtest_filter='*KillCampaign*'
