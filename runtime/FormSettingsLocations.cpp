@@ -8,12 +8,14 @@
 #include "registry/Registry.h"
 #include "rtti/PropertyAccess.h"
 #include "SettingsLookup_p.h"
+#include "storage/Storage.h"
 #include "StreamPrimitives.h"
 #include "THxFormSettings.h"
 #include "THxFormSettings_p.h"
 #include "THxNameTable.h"
 #include "THxSetting.h"
 
+#include <QDir>
 #include <QIODevice>
 
 namespace HxSetting {
@@ -179,11 +181,31 @@ void THxFormSettings::RestoreFromStream(QIODevice *Stream)
 
 // Structured storage
 
+// A storage writes its file when it is released, where a failure would go
+// unseen: commit here, so that a save that did not reach the disk says so.
+namespace {
+
+void CommitStorage(const std::shared_ptr<hx::IStorage> &Storage)
+{
+    if (!Storage)
+        return;
+    const hx::HRESULT result = Storage->Commit(hx::STGC_DEFAULT);
+    if (hx::SUCCEEDED(result))
+        return;
+    hx::STATSTG info;
+    Storage->Stat(info);
+    throw EHxFormSettingsException(Messages::UnableToSaveStorageFile(
+        QDir::toNativeSeparators(info.pwcsName), hx::StgErrorText(result)));
+}
+
+} // namespace
+
 void THxFormSettings::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage,
                                     const QString &MRUPath)
 {
     Q_D(THxFormSettings);
     d->VisitEach(Pass::Save, [&](THxSetting *Setting) { Setting->SaveToStorage(Storage); });
+    CommitStorage(Storage);
     if (!MRUPath.isEmpty())
         AddPathToMRU(MRUPath);
 }

@@ -87,6 +87,13 @@ QString UnableToCreateStorageFile()
 {
     return QStringLiteral("Unable to create storage file");
 }
+QString UnableToSaveStorageFile(const QString &fileName, const QString &cause)
+{
+    return HX_TEXT("Unable to save the settings to the storage file \"%1\": %2",
+                   "Die Einstellungen konnten nicht in der Speicherdatei \"%1\" gesichert "
+                   "werden: %2")
+        .arg(fileName, cause);
+}
 
 #undef HX_TEXT
 

@@ -23,5 +23,6 @@ HXSETTING_EXPORT QString CannotChangeAtRunTime(const char *propertyName);
 HXSETTING_EXPORT QString ParentMustBeForm();
 HXSETTING_EXPORT QString NotAtStreamLocation();
 HXSETTING_EXPORT QString UnableToCreateStorageFile();
+HXSETTING_EXPORT QString UnableToSaveStorageFile(const QString &fileName, const QString &cause);
 
 } // namespace HxSetting::Messages

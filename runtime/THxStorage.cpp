@@ -144,6 +144,11 @@ bool THxStorage::CloseStream()
     return true;
 }
 
+bool THxStorage::Commit()
+{
+    return d->FStorage && !DidFail(d->FStorage->Commit(hx::STGC_DEFAULT));
+}
+
 QIODevice *THxStorage::Device() const
 {
     return d->FDevice.get();

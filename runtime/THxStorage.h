@@ -45,6 +45,11 @@ public:
     bool CloseStream();
     // The open stream as a random-access device; null while none is open.
     QIODevice *Device() const;
+    // Writes what the root storage holds back to its file; false when that
+    // fails (a full disk, a file that cannot be replaced). Without a commit
+    // the changes are written when the root is released, where a failure can
+    // only be reported through the "hx.storage" logging category.
+    bool Commit();
 
     bool WriteString(const QString &Value);
     bool WriteInteger(qint32 Value);

@@ -1,8 +1,10 @@
 #include "storage/CompoundDocument.h"
 
+#include "core/Logging.h"
 #include "storage/CompoundFileReader.h"
 #include "storage/CompoundFileWriter.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <QDir>
 #include <QFile>
@@ -41,7 +43,19 @@ CompoundDocument::CompoundDocument(const QString &FileName, quint32 Mode, Elemen
 CompoundDocument::~CompoundDocument()
 {
     if (m_root)
-        Commit();
+        CommitOnRelease();
+}
+
+void CompoundDocument::CommitOnRelease()
+{
+    // One attempt for each state of the tree: a commit that failed and told
+    // its caller so is not repeated behind the caller's back.
+    if (!m_dirty || m_failed)
+        return;
+    if (const HRESULT Result = Commit(); FAILED(Result))
+        qCWarning(lcStorage).noquote()
+            << QStringLiteral("Changes to the compound file \"%1\" are lost: %2")
+                   .arg(QDir::toNativeSeparators(m_fileName), StgErrorText(Result));
 }
 
 HRESULT CompoundDocument::Lock()
@@ -114,7 +128,9 @@ HRESULT CompoundDocument::Commit()
 {
     if (!m_dirty)
         return S_OK;
-    return Save();
+    const HRESULT Result = Save();
+    m_failed = FAILED(Result);
+    return Result;
 }
 
 HRESULT CompoundDocument::Save()
@@ -130,8 +146,14 @@ HRESULT CompoundDocument::Save()
     if (!File.open(QIODevice::WriteOnly))
         return QFileInfo(m_fileName).absoluteDir().exists() ? STG_E_ACCESSDENIED
                                                             : STG_E_PATHNOTFOUND;
-    if (File.write(Bytes) != Bytes.size() || !File.commit())
-        return STG_E_WRITEFAULT;
+    if (File.write(Bytes) != Bytes.size() || !File.commit()) {
+        // A full disk, or a file that may grow no further.
+        const int Error = errno;
+        return File.error() == QFileDevice::ResourceError || Error == ENOSPC || Error == EFBIG ||
+                       Error == EDQUOT
+                   ? STG_E_MEDIUMFULL
+                   : STG_E_WRITEFAULT;
+    }
     SyncFolder(m_fileName);
     m_dirty = false;
     return S_OK;

@@ -24,12 +24,22 @@ public:
                           std::shared_ptr<CompoundDocument> &Document);
 
     const Element::Ptr &Root() const { return m_root; }
+    const QString &FileName() const { return m_fileName; }
     bool IsWritable() const;
-    void Touch() { m_dirty = true; }
+    bool IsDirty() const { return m_dirty; }
+    void Touch()
+    {
+        m_dirty = true;
+        m_failed = false;
+    }
     // Writes the tree back when anything changed since the last commit.
     HRESULT Commit();
     // Writes the tree back unconditionally.
     HRESULT Save();
+    // The commit of a release, which no caller sees: changes that no commit
+    // has tried yet are written, and a failure is reported through the
+    // hx.storage logging category.
+    void CommitOnRelease();
 
 private:
     HRESULT Lock();
@@ -38,6 +48,7 @@ private:
     quint32 m_mode;
     Element::Ptr m_root;
     bool m_dirty = false;
+    bool m_failed = false; // the last commit failed and nothing changed since
     // Held while the file is open for writing or shared exclusively, as the open
     // modes ask: a second such opener, in this process or another, is refused.
     std::unique_ptr<QLockFile> m_lock;

@@ -27,7 +27,7 @@ CompoundStorage::CompoundStorage(std::shared_ptr<CompoundDocument> Document, Ele
 CompoundStorage::~CompoundStorage()
 {
     if (m_isRoot)
-        m_document->Commit();
+        m_document->CommitOnRelease();
 }
 
 // Elements inside a file are opened exclusively and never with more access than
@@ -155,6 +155,8 @@ HRESULT CompoundStorage::Commit(quint32)
 {
     if (m_item->Removed)
         return STG_E_REVERTED;
+    if (!m_document->IsDirty())
+        return S_OK;
     if (!AllowsWriting(m_mode))
         return STG_E_ACCESSDENIED;
     return m_document->Commit();
@@ -166,7 +168,7 @@ HRESULT CompoundStorage::Stat(STATSTG &Info)
         return STG_E_REVERTED;
     Info = ElementInfo(*m_item, m_mode);
     if (m_isRoot)
-        Info.pwcsName = QStringLiteral("Root Entry");
+        Info.pwcsName = m_document->FileName(); // as Windows names a root opened from a file
     return S_OK;
 }
 

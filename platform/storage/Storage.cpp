@@ -71,4 +71,40 @@ HRESULT StgIsStorageFile(const QString &FileName)
     return Start.size() == cfb::HeaderSize && cfb::HasCompoundFileSignature(Start) ? S_OK : S_FALSE;
 }
 
+QString StgErrorText(HRESULT Result)
+{
+    switch (Result) {
+    case S_OK:
+        return QStringLiteral("the operation completed");
+    case STG_E_FILENOTFOUND:
+        return QStringLiteral("the file cannot be found");
+    case STG_E_PATHNOTFOUND:
+        return QStringLiteral("the path cannot be found");
+    case STG_E_ACCESSDENIED:
+        return QStringLiteral("access is denied");
+    case STG_E_INSUFFICIENTMEMORY:
+        return QStringLiteral("there is not enough memory");
+    case STG_E_WRITEFAULT:
+        return QStringLiteral("the file cannot be written");
+    case STG_E_READFAULT:
+        return QStringLiteral("the file cannot be read");
+    case STG_E_SHAREVIOLATION:
+    case STG_E_LOCKVIOLATION:
+        return QStringLiteral("the file is in use by another program");
+    case STG_E_FILEALREADYEXISTS:
+        return QStringLiteral("the file already exists");
+    case STG_E_MEDIUMFULL:
+        return QStringLiteral("there is not enough space on the disk");
+    case STG_E_INVALIDHEADER:
+    case STG_E_DOCFILECORRUPT:
+        return QStringLiteral("the file is damaged");
+    case STG_E_INVALIDNAME:
+        return QStringLiteral("the name is not valid");
+    case STG_E_REVERTED:
+        return QStringLiteral("the element has been removed");
+    default:
+        return QStringLiteral("error 0x%1").arg(quint32(Result), 8, 16, QLatin1Char('0'));
+    }
+}
+
 } // namespace hx

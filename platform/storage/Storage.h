@@ -130,4 +130,7 @@ HRESULT StgOpenStorage(const QString &FileName, quint32 Mode, IStoragePtr &Stora
 // S_OK for a compound file, S_FALSE for another file, an error when it cannot be read.
 HRESULT StgIsStorageFile(const QString &FileName);
 
+// What a result code means, in words, as the system's own message table says it.
+QString StgErrorText(HRESULT Result);
+
 } // namespace hx

@@ -54,6 +54,10 @@ TEST(Messages, EveryTextOfThisBuild)
          "Parent muss von tCustomForm abgeleitet sein"},
         {Messages::NotAtStreamLocation(), "Settings information not at current stream location",
          "Momentaner Stream beinhaltet keine Einstellungen"},
+        {Messages::UnableToSaveStorageFile("/a/b.stg", "the disk is full"),
+         "Unable to save the settings to the storage file \"/a/b.stg\": the disk is full",
+         "Die Einstellungen konnten nicht in der Speicherdatei \"/a/b.stg\" gesichert werden: "
+         "the disk is full"},
         // Texts without a German form keep their English wording in both builds.
         {Messages::AsDateTimeFromBoolean(),
          "THxSetting.AsDateTime cannot convert from Boolean type", nullptr},

@@ -1,9 +1,42 @@
 #include "StorageTestSupport.h"
 
+#include <csignal>
 #include <QCryptographicHash>
 #include <QFile>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 namespace StorageTest {
+
+FullDisk::FullDisk()
+{
+    const QByteArray Options = "size=" + QByteArray::number(Room);
+    m_mounted = m_dir.isValid() && !qEnvironmentVariableIsSet("HX_TEST_NO_MOUNT") &&
+                ::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
+                        Options.constData()) == 0;
+}
+
+FullDisk::~FullDisk()
+{
+    Release();
+}
+
+void FullDisk::Release()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+    m_mounted = false;
+}
+
+void FullDisk::Enter() const
+{
+    if (m_mounted)
+        return;
+    // A write past the limit fails with EFBIG instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit Limit{rlim_t(Room), rlim_t(Room)};
+    ::setrlimit(RLIMIT_FSIZE, &Limit);
+}
 
 QByteArray ReadFile(const QString &Path)
 {

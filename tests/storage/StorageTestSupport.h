@@ -37,6 +37,34 @@ QString HashLine(const QString &Path, const QByteArray &Bytes);
 // A byte pattern that shows misplaced sectors.
 QByteArray Pattern(int Size, int Seed);
 
+// A folder on a file system that is full: a small tmpfs mounted for the test
+// where the test may mount one (root with the right to mount), otherwise a
+// plain folder in which Enter() lets the calling process's files grow no
+// further than Room bytes (RLIMIT_FSIZE, which binds root as well). Make the
+// file systems's first files before Enter(); run what must fail after it, in a
+// child process (a death test) when there is no tmpfs.
+class FullDisk
+{
+public:
+    static constexpr qint64 Room = 16 * 1024;
+
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+
+    QString Folder() const { return m_dir.path(); }
+    bool IsMounted() const { return m_mounted; }
+    void Enter() const;
+    // Unmounts the tmpfs; a death test's child, which ends without running
+    // destructors, calls it before it exits.
+    void Release();
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
 constexpr quint32 Read = hx::STGM_READ | hx::STGM_SHARE_EXCLUSIVE;
 constexpr quint32 Open = hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE;
 constexpr quint32 Create = hx::STGM_CREATE | hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE;
