@@ -67,14 +67,15 @@ void SkipBlanks(QStringView Text, qsizetype &Pos)
 
 QString ToCommaText(const QStringList &List)
 {
-    if (List.size() == 1 && List.first().isEmpty())
-        return QStringLiteral("\"\"");
     QString result;
     for (qsizetype i = 0; i < List.size(); ++i) {
         if (i > 0)
             result += Delimiter;
         const QString &item = List.at(i);
-        result += NeedsQuotes(item) ? Quoted(item) : item;
+        // A comma at the very end adds no item when read back: an empty last
+        // item is quoted, as every reader of comma text takes it.
+        const bool lastEmpty = item.isEmpty() && i == List.size() - 1;
+        result += NeedsQuotes(item) || lastEmpty ? Quoted(item) : item;
     }
     return result;
 }

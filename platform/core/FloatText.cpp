@@ -1,7 +1,13 @@
 #include "core/FloatText.h"
 
+#include <cfloat>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+#include <string>
 
 namespace hx {
 
@@ -53,6 +59,39 @@ bool NumberSpan(const QByteArray &Text, qsizetype &Begin, qsizetype &End)
     return i == n;
 }
 
+// "inf", "infinity" or "nan" in any letter case, with an optional sign and
+// blanks around, as FloatToText writes the values that are no numbers.
+bool SpecialValue(const QByteArray &Text, long double &Value)
+{
+    QByteArray word = Text.trimmed().toLower();
+    const bool negative = word.startsWith('-');
+    if (negative || word.startsWith('+'))
+        word.remove(0, 1);
+    if (word == "inf" || word == "infinity")
+        Value = negative ? -HUGE_VALL : HUGE_VALL;
+    else if (word == "nan")
+        Value = negative ? -std::numeric_limits<long double>::quiet_NaN()
+                         : std::numeric_limits<long double>::quiet_NaN();
+    else
+        return false;
+    return true;
+}
+
+// from_chars refuses a denormal result as out of range; strtold in the C
+// locale gives it, and says whether it is one or the text underflows to 0.
+bool ParseDenormal(const char *First, const char *Last, long double &Value)
+{
+    static const locale_t CLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const std::string text(First, Last);
+    char *end = nullptr;
+    const long double parsed = ::strtold_l(text.c_str(), &end, CLocale);
+    if (end != text.c_str() + text.size() || parsed == 0 || !std::isfinite(parsed) ||
+        std::fabs(parsed) >= LDBL_MIN)
+        return false;
+    Value = parsed;
+    return true;
+}
+
 } // namespace
 
 QString FloatToText(long double Value)
@@ -71,7 +110,7 @@ bool TextToFloat(const QByteArray &Text, long double &Value)
 {
     qsizetype begin = 0, end = 0;
     if (!NumberSpan(Text, begin, end))
-        return false;
+        return SpecialValue(Text, Value);
     const char *first = Text.constData() + begin;
     const char *last = Text.constData() + end;
     // from_chars takes no plus sign.
@@ -79,7 +118,9 @@ bool TextToFloat(const QByteArray &Text, long double &Value)
         ++first;
     long double parsed = 0;
     const std::from_chars_result result = std::from_chars(first, last, parsed);
-    // Out of range either way (overflow or underflow) is no number.
+    if (result.ec == std::errc::result_out_of_range && result.ptr == last)
+        return ParseDenormal(first, last, Value);
+    // Out of range otherwise (overflow, or underflow to 0) is no number.
     if (result.ec != std::errc() || result.ptr != last)
         return false;
     Value = parsed;

@@ -13,8 +13,10 @@ namespace hx {
 QString FloatToText(long double Value);
 
 // Accepts optional blanks, an optional sign, digits with an optional "." part
-// and an optional exponent, and optional blanks. No hexadecimal, infinities or
-// NaNs. Returns false, leaving Value alone, for anything else.
+// and an optional exponent, and optional blanks; or "inf", "infinity" and
+// "nan" with an optional sign. Denormal values are taken; a text that
+// overflows, or underflows to 0, is not. No hexadecimal. Returns false,
+// leaving Value alone, for anything else.
 bool TextToFloat(const QByteArray &Text, long double &Value);
 
 } // namespace hx

@@ -1,6 +1,7 @@
 #include "core/VariantText.h"
 
 #include "core/ConvertError.h"
+#include "core/DateTime.h"
 
 namespace hx {
 
@@ -18,7 +19,30 @@ QString VariantToText(const QVariant &Value)
         throw EConvertError(
             QStringLiteral("Could not convert variant of type (%1) into type (String)")
                 .arg(QLatin1String(Value.typeName())));
-    return Value.toString();
+    // The forms the system's own conversions read back: Qt's would give
+    // "true", ISO dates with a "T" and characters for small integers.
+    switch (Value.metaType().id()) {
+    case QMetaType::Bool:
+        return Value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDateTime: {
+        const QDateTime dateTime = Value.toDateTime();
+        return dateTime.isValid() ? DateTimeToText(DateTimeToNumber(dateTime)) : QString();
+    }
+    case QMetaType::QDate: {
+        const QDate date = Value.toDate();
+        return date.isValid() ? DateTimeToText(DateToNumber(date)) : QString();
+    }
+    case QMetaType::QTime: {
+        const QTime time = Value.toTime();
+        return time.isValid() ? time.toString(time.msec() ? u"hh:mm:ss.zzz" : u"hh:mm:ss")
+                              : QString();
+    }
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return QString::number(Value.toInt());
+    default:
+        return Value.toString();
+    }
 }
 
 } // namespace hx

@@ -28,7 +28,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CommaCase{{"a", "", "b"}, "a,,b"}, CommaCase{{"", "x"}, ",x"},
                     CommaCase{{"x,y"}, "\"x,y\""}, CommaCase{{"say \"hi\""}, "\"say \"\"hi\"\"\""},
                     CommaCase{{"tab\there"}, "\"tab\there\""}, CommaCase{{"\"q"}, "\"\"\"q\""},
-                    CommaCase{{"Grüße", "ä"}, "Grüße,ä"}));
+                    CommaCase{{"Grüße", "ä"}, "Grüße,ä"},
+                    // An empty last item survives the round trip (a memo's last
+                    // empty line).
+                    CommaCase{{"a b", "c,d", ""}, "\"a b\",\"c,d\",\"\""},
+                    CommaCase{{"", ""}, ",\"\""}, CommaCase{{"a", "", ""}, "a,,\"\""}));
 
 struct ReadCase
 {
@@ -59,9 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{QString("a,b") + QChar(0) + ",c", {"a", "b"}}, // NUL ends
                     ReadCase{"   ", {}}));
 
-TEST(CommaText, TrailingEmptyItemsDoNotSurviveTheRoundTrip)
+TEST(CommaText, ATrailingCommaStillAddsNoItem)
 {
-    // The list's own rule: a comma at the very end adds no empty item.
-    EXPECT_EQ(ToCommaText({"", ""}), ",");
+    EXPECT_EQ(FromCommaText("a,"), QStringList{"a"});
     EXPECT_EQ(FromCommaText(","), QStringList{""});
 }

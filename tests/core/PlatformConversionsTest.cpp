@@ -6,6 +6,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,60 @@ TEST(FloatText, IsLocaleIndependentAndRoundTrips)
     QLocale::setDefault(QLocale::c());
 }
 
+// Every value of the 80-bit format, the ones beyond the numbers included,
+// reads back from its text as the same value.
+TEST(FloatText, EveryExtendedValueRoundTrips)
+{
+    using Limits = std::numeric_limits<long double>;
+    std::vector<long double> values = {0.0L,
+                                       -0.0L,
+                                       Limits::denorm_min(),
+                                       -Limits::denorm_min(),
+                                       Limits::min(),
+                                       Limits::min() - Limits::denorm_min(), // largest denormal
+                                       Limits::min() / 3,
+                                       Limits::max(),
+                                       -Limits::max(),
+                                       Limits::infinity(),
+                                       -Limits::infinity()};
+    // Random bit patterns over every exponent, denormals (exponent 0) among them.
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 4000; ++i) {
+        quint8 bytes[hx::ExtendedSize];
+        const quint64 significand = random();
+        const quint16 exponent = quint16(random() % 0x7FFF); // 0x7FFF: infinities and NaNs
+        const quint64 bits =
+            exponent == 0 ? significand & ~(quint64(1) << 63) : significand | (quint64(1) << 63);
+        for (int b = 0; b < 8; ++b)
+            bytes[b] = quint8(bits >> (8 * b));
+        const quint16 signAndExponent = quint16(exponent | ((random() & 1) << 15));
+        bytes[8] = quint8(signAndExponent);
+        bytes[9] = quint8(signAndExponent >> 8);
+        values.push_back(hx::DecodeExtended(bytes));
+    }
+    for (long double v : values) {
+        const QByteArray text = hx::FloatToText(v).toLatin1();
+        long double back = 0;
+        ASSERT_TRUE(hx::TextToFloat(text, back)) << text.constData();
+        EXPECT_EQ(std::signbit(back), std::signbit(v)) << text.constData();
+        // A value that is exactly a double is written as that double's
+        // shortest text, and reads back as that double.
+        if (static_cast<long double>(double(v)) == v)
+            EXPECT_EQ(double(back), double(v)) << text.constData();
+        else
+            EXPECT_EQ(back, v) << text.constData();
+    }
+    for (long double nan : {Limits::quiet_NaN(), -Limits::quiet_NaN()}) {
+        long double back = 0;
+        ASSERT_TRUE(hx::TextToFloat(hx::FloatToText(nan).toLatin1(), back));
+        EXPECT_TRUE(std::isnan(back));
+    }
+    for (const char *text : {"INF", " -Infinity ", "+inf", "NaN"}) {
+        long double back = 0;
+        EXPECT_TRUE(hx::TextToFloat(text, back)) << text;
+    }
+}
+
 TEST(FloatText, AcceptsPlainDecimalsOnly)
 {
     const struct
@@ -105,8 +161,8 @@ TEST(FloatText, AcceptsPlainDecimalsOnly)
     } cases[] = {
         {"12.9", true, 12.9L}, {" -12.9 ", true, -12.9L}, {"+3", true, 3},   {".5", true, 0.5L},
         {"5.", true, 5},       {"1e3", true, 1000},       {"1,5", false, 0}, {"", false, 0},
-        {"abc", false, 0},     {"inf", false, 0},         {"nan", false, 0}, {"0x10", false, 0},
-        {"1e", false, 0},      {"1e99999", false, 0},     {"--1", false, 0}};
+        {"abc", false, 0},     {"0x10", false, 0},        {"1e", false, 0},  {"1e99999", false, 0},
+        {"--1", false, 0},     {"1e-99999", false, 0},    {"infx", false, 0}};
     for (const auto &c : cases) {
         long double value = -7;
         EXPECT_EQ(hx::TextToFloat(c.text, value), c.ok) << c.text;

@@ -1,8 +1,11 @@
 #include "core/ConvertError.h"
+#include "core/DateTime.h"
 #include "THxSetting.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
+#include <QDateTime>
 #include <QMetaProperty>
 #include <QSize>
 
@@ -209,4 +212,57 @@ TEST(SettingValue, PublishedProperties)
     const QMetaObject *meta = s.metaObject();
     for (const char *name : {"Name", "BoundProperty", "RelAppSetting", "Encrypted", "UniqueName"})
         EXPECT_FALSE(meta->property(meta->indexOfProperty(name)).isWritable()) << name;
+}
+
+// A variant stored with SetAsVariant reads back, through the accessor of its
+// value's kind, as the value it held: a Boolean setting passed through
+// GetAsVariant and SetAsVariant stays true, a date-time stays that date-time.
+TEST(SettingValue, EveryVariantTypeReadsBackThroughItsKind)
+{
+    const QDateTime moment(QDate(2024, 2, 29), QTime(13, 14, 15, 160));
+    const auto asBoolean = [](THxSetting &s) { return QVariant(s.GetAsBoolean()); };
+    const auto asInteger = [](THxSetting &s) { return QVariant(s.GetAsInteger()); };
+    const auto asFloat = [](THxSetting &s) { return QVariant(double(s.GetAsFloat())); };
+    const auto asDateTime = [](THxSetting &s) { return QVariant(s.GetAsDateTime()); };
+    const auto asString = [](THxSetting &s) { return QVariant(s.GetAsString()); };
+    const struct
+    {
+        const char *name;
+        QVariant value;
+        std::function<QVariant(THxSetting &)> read;
+        QVariant expected;
+    } cases[] = {
+        {"bool true", QVariant(true), asBoolean, QVariant(true)},
+        {"bool false", QVariant(false), asBoolean, QVariant(false)},
+        {"int", QVariant(-123456), asInteger, QVariant(-123456)},
+        {"uint", QVariant(4000000000u), asFloat, QVariant(4000000000.0)},
+        {"short", QVariant::fromValue<short>(-12), asInteger, QVariant(-12)},
+        {"ushort", QVariant::fromValue<ushort>(65535), asInteger, QVariant(65535)},
+        {"signed char", QVariant::fromValue<signed char>(-65), asInteger, QVariant(-65)},
+        {"unsigned char", QVariant::fromValue<uchar>(200), asInteger, QVariant(200)},
+        {"qlonglong", QVariant::fromValue<qlonglong>(-5), asInteger, QVariant(-5)},
+        {"double", QVariant(0.1), asFloat, QVariant(0.1)},
+        {"double huge", QVariant(-1.5e300), asFloat, QVariant(-1.5e300)},
+        {"double inf", QVariant(std::numeric_limits<double>::infinity()), asFloat,
+         QVariant(std::numeric_limits<double>::infinity())},
+        {"float", QVariant(0.1f), [](THxSetting &s) { return QVariant(float(s.GetAsFloat())); },
+         QVariant(0.1f)},
+        {"QDateTime", QVariant(moment), asDateTime, QVariant(hx::DateTimeToNumber(moment))},
+        {"QDate", QVariant(moment.date()), asDateTime, QVariant(hx::DateToNumber(moment.date()))},
+        {"QTime", QVariant(moment.time()), asDateTime, QVariant(hx::TimeToNumber(moment.time()))},
+        {"QString", QVariant(QStringLiteral("a b")), asString, QVariant(QStringLiteral("a b"))},
+        {"QByteArray", QVariant(QByteArray("bytes")), asString, QVariant(QStringLiteral("bytes"))},
+        {"QChar", QVariant(QChar(u'\u00e4')), asString, QVariant(QStringLiteral("\u00e4"))},
+        {"enum", QVariant::fromValue(Qt::Vertical), asString, QVariant(QStringLiteral("Vertical"))},
+        {"invalid", QVariant(), asString, QVariant(QString())},
+    };
+    for (const auto &c : cases) {
+        THxSetting s;
+        s.SetAsVariant(c.value);
+        EXPECT_EQ(c.read(s), c.expected) << c.name << ": " << s.GetAsString().toStdString();
+        // And again after a trip through GetAsVariant.
+        THxSetting copy;
+        copy.SetAsVariant(s.GetAsVariant());
+        EXPECT_EQ(c.read(copy), c.expected) << c.name;
+    }
 }
