@@ -1,12 +1,12 @@
 include(CMakePackageConfigHelpers)
 
-install(TARGETS hxsetting hxplatform EXPORT HxSettingsTargets
+# The library and its public headers alone: the platform is inside it, and its
+# internals and the run-time's _p.h files stay in the source tree.
+install(TARGETS hxsetting EXPORT HxSettingsTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/runtime/ ${PROJECT_SOURCE_DIR}/platform/
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/HxSettings
-  FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE)
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/HxSettings)
 install(EXPORT HxSettingsTargets NAMESPACE HxSettings::
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/HxSettings)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/HxSettingsConfig.cmake.in

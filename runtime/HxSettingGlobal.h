@@ -8,11 +8,11 @@
 #define HXSETTING_EXPORT Q_DECL_IMPORT
 #endif
 
-// Internals that only the test suites reach. The tests link the library as
-// they find it, so these are exported whenever the build carries the suites;
-// HXSETTING_NO_AUTOTEST_EXPORT keeps them out of a build that does not.
-#if defined(HXSETTING_NO_AUTOTEST_EXPORT)
-#define HXSETTING_AUTOTEST_EXPORT
-#else
+// Internals that only the library's own tests reach, in the manner of Qt's
+// Q_AUTOTEST_EXPORT: exported from a build made with its tests, hidden in one
+// made without them.
+#if defined(HX_AUTOTEST_EXPORTS)
 #define HXSETTING_AUTOTEST_EXPORT HXSETTING_EXPORT
+#else
+#define HXSETTING_AUTOTEST_EXPORT
 #endif

@@ -1,7 +1,4 @@
-#include "core/CommaText.h"
-#include "core/ConvertError.h"
-#include "core/DateTime.h"
-#include "core/FloatText.h"
+#include "core/Exception.h"
 #include "StreamPrimitives.h"
 #include "THxNameTable.h"
 #include "THxSetting.h"
@@ -80,18 +77,6 @@ void Decrypt(const QByteArray &Data)
     }
 }
 
-void ParseTexts(const QByteArray &Data)
-{
-    const QString text = QString::fromUtf8(Data);
-    hx::ToCommaText(hx::FromCommaText(text));
-    long double value = 0;
-    hx::TextToFloat(Data, value);
-    try {
-        hx::DateTimeToText(hx::TextToDateTime(text));
-    } catch (const hx::EConvertError &) {
-    }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Bytes, size_t Size)
@@ -99,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Bytes, size_t Size)
     if (Size < 1)
         return 0;
     const QByteArray data(reinterpret_cast<const char *>(Bytes + 1), qsizetype(Size - 1));
-    switch (Bytes[0] % 4) {
+    switch (Bytes[0] % 3) {
     case 0:
         ReadPrimitives(data.left(16), data.mid(16));
         break;
@@ -112,9 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Bytes, size_t Size)
     }
     case 2:
         Decrypt(data);
-        break;
-    case 3:
-        ParseTexts(data);
         break;
     }
     return 0;

@@ -5,7 +5,7 @@
 namespace hx {
 
 // A text or variant that has no form in the type asked for.
-class EConvertError : public Exception
+class HXPLATFORM_EXPORT EConvertError : public Exception
 {
 public:
     using Exception::Exception;
@@ -13,7 +13,7 @@ public:
 };
 
 // An index outside a list, as a walk that runs out of path elements meets.
-class EListError : public Exception
+class HXPLATFORM_EXPORT EListError : public Exception
 {
 public:
     using Exception::Exception;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PlatformGlobal.h"
+
 #include <exception>
 #include <QString>
 #include <string>
@@ -7,7 +9,7 @@
 namespace hx {
 
 // The base of every error the library raises: a message and nothing else.
-class Exception : public std::exception
+class HXPLATFORM_EXPORT Exception : public std::exception
 {
 public:
     explicit Exception(const QString &message) : m_message(message), m_utf8(message.toStdString())

@@ -32,7 +32,7 @@ enum RegValueType : quint32 {
 
 // Raised by every registry operation that fails: a write without an open key,
 // a read of a value of another type, a hive file that cannot be read or written.
-class ERegistryException : public Exception
+class HXPLATFORM_EXPORT ERegistryException : public Exception
 {
 public:
     using Exception::Exception;
@@ -47,7 +47,7 @@ public:
 // Changes are visible at once to every TRegistry of the process. They reach
 // the file when this object is destroyed or on Flush(): under a lock, merged
 // on top of whatever other processes wrote since, in one atomic rewrite.
-class TRegistry
+class HXPLATFORM_EXPORT TRegistry
 {
 public:
     explicit TRegistry(hx::RootKey Root = HKEY_CURRENT_USER);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PlatformGlobal.h"
+
 #include <array>
 #include <memory>
 #include <QList>
@@ -93,7 +95,7 @@ using IStreamPtr = std::shared_ptr<IStream>;
 using IStoragePtr = std::shared_ptr<IStorage>;
 
 // A stream of bytes inside a storage, with a seek position of its own.
-class IStream
+class HXPLATFORM_EXPORT IStream
 {
 public:
     virtual ~IStream();
@@ -109,7 +111,7 @@ public:
 
 // A storage: named streams and storages below it. A handle is given up by releasing
 // it; the root's changes reach the file when it is committed or its last handle goes.
-class IStorage
+class HXPLATFORM_EXPORT IStorage
 {
 public:
     virtual ~IStorage();
@@ -125,10 +127,12 @@ public:
     virtual HRESULT Stat(STATSTG &Info) = 0;
 };
 
-HRESULT StgCreateDocfile(const QString &FileName, quint32 Mode, IStoragePtr &Storage);
-HRESULT StgOpenStorage(const QString &FileName, quint32 Mode, IStoragePtr &Storage);
+HXPLATFORM_EXPORT HRESULT StgCreateDocfile(const QString &FileName, quint32 Mode,
+                                           IStoragePtr &Storage);
+HXPLATFORM_EXPORT HRESULT StgOpenStorage(const QString &FileName, quint32 Mode,
+                                         IStoragePtr &Storage);
 // S_OK for a compound file, S_FALSE for another file, an error when it cannot be read.
-HRESULT StgIsStorageFile(const QString &FileName);
+HXPLATFORM_EXPORT HRESULT StgIsStorageFile(const QString &FileName);
 
 // What a result code means, in words, as the system's own message table says it.
 QString StgErrorText(HRESULT Result);

@@ -1,5 +1,4 @@
 #include "core/ConvertError.h"
-#include "core/DateTime.h"
 #include "TestForm.h"
 #include "THxSetting.h"
 

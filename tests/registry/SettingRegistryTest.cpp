@@ -2,7 +2,6 @@
 // layouts, the removal of unchanged values and a restore's tolerance of
 // values it did not write.
 
-#include "registry/RegistryValueData.h"
 #include "RegistryFixture.h"
 #include "TestForm.h"
 #include "THxSetting.h"
@@ -13,6 +12,17 @@ using hx::TRegistry;
 namespace {
 
 const QString Base = QStringLiteral("Software\\Acme\\Ledger\\Form1");
+
+// A text as the registry keeps a string value: UTF-16LE with a terminating zero.
+QByteArray Utf16z(const char *Text)
+{
+    QByteArray bytes;
+    for (QChar c : QString::fromUtf8(Text) + QChar(0)) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
 
 class SettingRegistryTest : public RegistryFixture
 {
@@ -109,8 +119,7 @@ TEST_F(SettingRegistryTest, ValueLayoutsByKind)
         Save(setting);
 
     EXPECT_EQ(Stored("UpDown1", "Position"), std::make_pair(int(hx::REG_DWORD), Hex("2a000000")));
-    EXPECT_EQ(Stored("CheckBox1", "Checked"),
-              std::make_pair(int(hx::REG_SZ), hx::RegValueData::FromString("True")));
+    EXPECT_EQ(Stored("CheckBox1", "Checked"), std::make_pair(int(hx::REG_SZ), Utf16z("True")));
     EXPECT_EQ(Stored("Memo1", "Lines"),
               std::make_pair(int(hx::REG_BINARY), Hex("07000000") + Hex("07000000") + "x,\"y z\""));
     EXPECT_EQ(Stored("", "Pos").second, Hex("2a000000"));
@@ -167,8 +176,8 @@ TEST_F(SettingRegistryTest, UnchangedValueIsRemovedWithItsEmptyKey)
     f.checkBox->setChecked(true);
     Save(position);
     Save(checked);
-    Put("CheckBox1", "Other", hx::REG_SZ, hx::RegValueData::FromString("kept"));
-    Put("CheckBox1\\Child", "x", hx::REG_SZ, hx::RegValueData::FromString("kept"));
+    Put("CheckBox1", "Other", hx::REG_SZ, Utf16z("kept"));
+    Put("CheckBox1\\Child", "x", hx::REG_SZ, Utf16z("kept"));
 
     f.upDown->setPosition(0);
     f.checkBox->setChecked(false);
@@ -198,8 +207,8 @@ TEST_F(SettingRegistryTest, RestoreIgnoresValuesItDidNotWrite)
         quint32 Type;
         QByteArray Data;
     } stored[] = {
-        {hx::REG_EXPAND_SZ, hx::RegValueData::FromString("5")}, // edited into an expandable string
-        {hx::REG_MULTI_SZ, hx::RegValueData::FromString("5")},
+        {hx::REG_EXPAND_SZ, Utf16z("5")}, // edited into an expandable string
+        {hx::REG_MULTI_SZ, Utf16z("5")},
         {hx::REG_DWORD, Hex("0100")}, // a number of the wrong size
         {hx::REG_BINARY, Hex("02000000"
                              "05000000")}, // an integer kind: not a binary layout
@@ -248,7 +257,7 @@ TEST_F(SettingRegistryTest, ScrambledValueIsAlwaysBinary)
 
     // A plain string where a scrambled block belongs is ignored; a block that
     // fails its check leaves no value.
-    Put("", "Password", hx::REG_SZ, hx::RegValueData::FromString("hunter2"));
+    Put("", "Password", hx::REG_SZ, Utf16z("hunter2"));
     THxSetting *plain = General("Password");
     plain->SetEncrypted(true);
     plain->SetAsInteger(5);
