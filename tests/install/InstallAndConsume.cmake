@@ -15,6 +15,44 @@ run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix /hxsettings)
 unset(ENV{DESTDIR})
 set(prefix "${WORK_DIR}/stage/hxsettings")
 
+# The include folder holds the public headers and nothing else: no _p.h file,
+# no platform internal.
+set(public_headers
+  HxErrorReport.h HxSetting.h HxSettingExceptions.h HxSettingGlobal.h HxSettingMessages.h
+  HxSettingTypes.h MRUList.h StreamPrimitives.h THxAppSettings.h THxFormSettings.h
+  THxNameTable.h THxSetting.h THxSettings.h THxStorage.h
+  core/ConvertError.h core/Exception.h core/PlatformGlobal.h
+  registry/Registry.h
+  storage/Storage.h)
+list(SORT public_headers)
+file(GLOB_RECURSE installed RELATIVE "${prefix}/include/HxSettings" "${prefix}/include/HxSettings/*")
+list(SORT installed)
+if(NOT installed STREQUAL public_headers)
+  message(FATAL_ERROR "installed headers:\n  ${installed}\nexpected:\n  ${public_headers}")
+endif()
+
+# The platform is inside the shared library: no archive is installed, and the
+# library exports of the platform only the types its public headers name.
+file(GLOB_RECURSE archives "${prefix}/*.a")
+if(archives)
+  message(FATAL_ERROR "static archives installed: ${archives}")
+endif()
+file(GLOB library "${prefix}/${LIBDIR}/libhxsetting.so.*.*.*")
+run(nm -DC --defined-only ${library})
+string(REGEX MATCHALL " hx::[A-Za-z_]+" exported "${last_output}")
+list(TRANSFORM exported STRIP)
+list(REMOVE_DUPLICATES exported)
+list(SORT exported)
+set(public_types
+  hx::EConvertError hx::EListError hx::ERegistryException hx::Exception
+  hx::IStorage hx::IStream
+  hx::StgCreateDocfile hx::StgIsStorageFile hx::StgOpenStorage
+  hx::TRegistry)
+list(SORT public_types)
+if(NOT exported STREQUAL public_types)
+  message(FATAL_ERROR "platform names exported:\n  ${exported}\nexpected:\n  ${public_types}")
+endif()
+
 set(flags)
 if(SANITIZE)
   set(flags "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined"
@@ -23,7 +61,10 @@ endif()
 run(${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build" -G "${GENERATOR}"
     -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix} ${flags})
 run(${CMAKE_COMMAND} --build "${WORK_DIR}/build")
+# The outside program's registry lives in the work folder.
+set(ENV{XDG_CONFIG_HOME} "${WORK_DIR}/config")
 run("${WORK_DIR}/build/consumer")
-if(NOT last_output MATCHES "UniqueName=Edit1_Text value=42")
+if(NOT last_output MATCHES
+   "UniqueName=Edit1_Text value=42 registry=7 storage=Ledger raised=Failed to get data for 'Missing'\n")
   message(FATAL_ERROR "unexpected output of the outside program:\n${last_output}")
 endif()

@@ -1,7 +1,49 @@
-// A program outside the library's project, built against the installed package.
+// A program outside the library's project, built against the installed package:
+// a setting kept in the registry and in a compound file, through the platform
+// types that the library's signatures name.
 #include <HxSetting.h>
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <registry/Registry.h>
+#include <storage/Storage.h>
+
+namespace {
+
+qint32 ThroughRegistry(qint32 Value)
+{
+    const QString base = QStringLiteral("Software\\Consumer");
+    {
+        HxSetting::THxSetting setting;
+        setting.SetName(QStringLiteral("Counter"));
+        setting.SetAsInteger(Value);
+        hx::TRegistry registry;
+        setting.SaveToRegistry(registry, base);
+    }
+    HxSetting::THxSetting setting;
+    setting.SetName(QStringLiteral("Counter"));
+    hx::TRegistry registry;
+    setting.RestoreFromRegistry(registry, base);
+    return setting.GetAsInteger();
+}
+
+QString ThroughStorage(const QString &FileName, const QString &Text)
+{
+    hx::IStoragePtr storage;
+    if (hx::FAILED(hx::StgCreateDocfile(
+            FileName, hx::STGM_CREATE | hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE, storage)))
+        return QStringLiteral("no storage");
+    HxSetting::THxSetting saved;
+    saved.SetName(QStringLiteral("Title"));
+    saved.SetAsString(Text);
+    saved.SaveToStorage(storage);
+    HxSetting::THxSetting restored;
+    restored.SetName(QStringLiteral("Title"));
+    restored.RestoreFromStorage(storage);
+    return restored.GetAsString();
+}
+
+} // namespace
 
 int main()
 {
@@ -20,10 +62,23 @@ int main()
     if (!StreamReadInteger(&stream, value))
         return 1;
 
+    // The platform's errors reach the program as the exception base.
+    QString raised;
+    try {
+        hx::TRegistry registry;
+        registry.OpenKey(QStringLiteral("Software\\Consumer"), true);
+        registry.ReadInteger(QStringLiteral("Missing"));
+    } catch (const hx::Exception &error) {
+        raised = error.message();
+    }
+
+    QTemporaryDir folder;
     // The umbrella header gives the components as well.
     const bool components =
         sizeof(THxFormSettings) > 0 && THxFormSettings::staticMetaObject.className();
     QTextStream(stdout) << "UniqueName=" << setting.GetUniqueName() << " value=" << value
-                        << (components ? "" : " no components") << Qt::endl;
+                        << " registry=" << ThroughRegistry(7)
+                        << " storage=" << ThroughStorage(folder.filePath("c.stg"), "Ledger")
+                        << " raised=" << raised << (components ? "" : " no components") << Qt::endl;
     return 0;
 }
