@@ -2,7 +2,9 @@
 
 namespace hx {
 
-Q_LOGGING_CATEGORY(lcRegistry, "hx.registry")
-Q_LOGGING_CATEGORY(lcStorage, "hx.storage")
+// Warnings by default; the debug messages (why a file was refused, for one)
+// when asked for, e.g. QT_LOGGING_RULES="hx.storage.debug=true".
+Q_LOGGING_CATEGORY(lcRegistry, "hx.registry", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcStorage, "hx.storage", QtInfoMsg)
 
 } // namespace hx

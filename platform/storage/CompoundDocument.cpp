@@ -3,6 +3,7 @@
 #include "core/Logging.h"
 #include "storage/CompoundFileReader.h"
 #include "storage/CompoundFileWriter.h"
+#include "storage/ErrorInfo.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -94,8 +95,9 @@ HRESULT CompoundDocument::Load(const QString &FileName, quint32 Mode,
     const QByteArray Bytes = File.readAll();
     if (File.error() != QFileDevice::NoError)
         return STG_E_READFAULT;
-    if (HRESULT Result = CompoundFileReader(Bytes).Read(Opened->m_root); FAILED(Result))
-        return Result;
+    CompoundFileReader Reader(Bytes);
+    if (HRESULT Result = Reader.Read(Opened->m_root); FAILED(Result))
+        return SetErrorInfo(Result, Reader.Reason());
     Document = std::move(Opened);
     return S_OK;
 }
@@ -140,7 +142,8 @@ HRESULT CompoundDocument::Save()
     // A stream that could not be read is kept in the file only as long as nothing
     // rewrites it; rather than drop it, refuse to write until it is replaced.
     if (m_root->HasDamage())
-        return STG_E_DOCFILECORRUPT;
+        return SetErrorInfo(STG_E_DOCFILECORRUPT,
+                            QStringLiteral("a stream that could not be read would be lost"));
     const QByteArray Bytes = WriteCompoundFile(*m_root);
     QSaveFile File(m_fileName);
     if (!File.open(QIODevice::WriteOnly))

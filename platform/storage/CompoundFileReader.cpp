@@ -17,6 +17,7 @@ CompoundFileReader::CompoundFileReader(const QByteArray &File) : m_file(File) {}
 HRESULT CompoundFileReader::Read(Element::Ptr &Root)
 {
     Root.reset();
+    m_reason.clear();
     HRESULT Result = ReadHeader();
     if (SUCCEEDED(Result))
         Result = ReadFat();
@@ -29,26 +30,41 @@ HRESULT CompoundFileReader::Read(Element::Ptr &Root)
     return Result;
 }
 
+HRESULT CompoundFileReader::Refuse(HRESULT Result, const QString &Reason)
+{
+    m_reason = Reason;
+    return Result;
+}
+
 HRESULT CompoundFileReader::ReadHeader()
 {
-    if (m_file.size() < HeaderSize || !HasCompoundFileSignature(m_file))
-        return STG_E_FILEALREADYEXISTS;
+    if (m_file.size() < HeaderSize)
+        return Refuse(STG_E_FILEALREADYEXISTS, QStringLiteral("file is shorter than a header"));
+    if (!HasCompoundFileSignature(m_file))
+        return Refuse(STG_E_FILEALREADYEXISTS,
+                      QStringLiteral("signature is not that of a compound file"));
     const char *H = m_file.constData();
     m_majorVersion = GetU16(H + HdrMajorVersion);
     const quint32 SectorShift = GetU16(H + HdrSectorShift);
     if (GetU16(H + HdrByteOrder) != 0xFFFE)
-        return STG_E_INVALIDHEADER;
+        return Refuse(STG_E_INVALIDHEADER, QStringLiteral("incorrect byte order mark"));
     if (!((m_majorVersion == 3 && SectorShift == 9) || (m_majorVersion == 4 && SectorShift == 12)))
-        return STG_E_INVALIDHEADER;
-    if (GetU16(H + HdrMiniSectorShift) != 6 || GetU32(H + HdrMiniStreamCutoff) != MiniStreamCutoff)
-        return STG_E_INVALIDHEADER;
+        return Refuse(STG_E_INVALIDHEADER,
+                      QStringLiteral("sector shift %1 does not fit major version %2")
+                          .arg(SectorShift)
+                          .arg(m_majorVersion));
+    if (GetU16(H + HdrMiniSectorShift) != 6)
+        return Refuse(STG_E_INVALIDHEADER, QStringLiteral("incorrect mini sector shift"));
+    if (GetU32(H + HdrMiniStreamCutoff) != MiniStreamCutoff)
+        return Refuse(STG_E_INVALIDHEADER, QStringLiteral("incorrect mini stream cutoff"));
     m_sectorSize = 1u << SectorShift;
     if (quint64(m_file.size()) < m_sectorSize)
-        return STG_E_INVALIDHEADER;
+        return Refuse(STG_E_INVALIDHEADER, QStringLiteral("file is shorter than one sector"));
     // A last sector cut short by the writer still counts; its missing bytes read as 0.
     m_sectorCount = (quint64(m_file.size()) - m_sectorSize + m_sectorSize - 1) / m_sectorSize;
     if (m_sectorCount > MaxRegSect)
-        return STG_E_INVALIDHEADER;
+        return Refuse(STG_E_INVALIDHEADER,
+                      QStringLiteral("file holds more sectors than the format can number"));
     m_claimed.assign(m_sectorCount, false);
     return S_OK;
 }
@@ -58,8 +74,16 @@ HRESULT CompoundFileReader::ReadFat()
     const char *H = m_file.constData();
     const quint32 FatSectors = GetU32(H + HdrFatSectors);
     const quint32 DifatSectors = GetU32(H + HdrDifatSectors);
-    if (FatSectors == 0 || FatSectors > m_sectorCount || DifatSectors > m_sectorCount)
-        return STG_E_DOCFILECORRUPT;
+    if (FatSectors == 0)
+        return Refuse(STG_E_DOCFILECORRUPT, QStringLiteral("header lists no FAT sector"));
+    if (FatSectors > m_sectorCount)
+        return Refuse(STG_E_DOCFILECORRUPT,
+                      QStringLiteral("header lists %1 FAT sectors, more than the file holds")
+                          .arg(FatSectors));
+    if (DifatSectors > m_sectorCount)
+        return Refuse(STG_E_DOCFILECORRUPT,
+                      QStringLiteral("header lists %1 DIFAT sectors, more than the file holds")
+                          .arg(DifatSectors));
 
     std::vector<quint32> FatIds;
     FatIds.reserve(FatSectors);
@@ -69,12 +93,20 @@ HRESULT CompoundFileReader::ReadFat()
     const quint32 PerDifat = m_sectorSize / 4 - 1;
     quint32 Next = GetU32(H + HdrFirstDifatSector);
     for (quint32 Seen = 0; FatIds.size() < FatSectors; ++Seen) {
-        if (Seen >= DifatSectors || Next >= m_sectorCount || m_claimed[Next])
-            return STG_E_DOCFILECORRUPT;
+        if (Seen >= DifatSectors)
+            return Refuse(STG_E_DOCFILECORRUPT,
+                          QStringLiteral("DIFAT lists fewer FAT sectors than the header"));
+        if (Next >= m_sectorCount)
+            return Refuse(STG_E_DOCFILECORRUPT,
+                          QStringLiteral("DIFAT sector index %1 out of range").arg(Next));
+        if (m_claimed[Next])
+            return Refuse(STG_E_DOCFILECORRUPT,
+                          QStringLiteral("DIFAT sector %1 already in use").arg(Next));
         m_claimed[Next] = true;
         const char *D = H + quint64(Next + 1) * m_sectorSize;
         if (quint64(Next + 2) * m_sectorSize > quint64(m_file.size()))
-            return STG_E_DOCFILECORRUPT;
+            return Refuse(STG_E_DOCFILECORRUPT,
+                          QStringLiteral("DIFAT sector %1 is cut short").arg(Next));
         for (quint32 I = 0; I < PerDifat && FatIds.size() < FatSectors; ++I)
             FatIds.push_back(GetU32(D + 4 * I));
         Next = GetU32(D + 4 * PerDifat);
@@ -82,8 +114,12 @@ HRESULT CompoundFileReader::ReadFat()
 
     m_fat.reserve(quint64(FatSectors) * (m_sectorSize / 4));
     for (quint32 Id : FatIds) {
-        if (Id >= m_sectorCount || m_claimed[Id])
-            return STG_E_DOCFILECORRUPT;
+        if (Id >= m_sectorCount)
+            return Refuse(STG_E_DOCFILECORRUPT,
+                          QStringLiteral("FAT sector index %1 out of range").arg(Id));
+        if (m_claimed[Id])
+            return Refuse(STG_E_DOCFILECORRUPT,
+                          QStringLiteral("FAT sector %1 already in use").arg(Id));
         m_claimed[Id] = true;
         const quint64 Offset = quint64(Id + 1) * m_sectorSize;
         for (quint32 I = 0; I < m_sectorSize / 4; ++I) {
@@ -94,27 +130,36 @@ HRESULT CompoundFileReader::ReadFat()
     return S_OK;
 }
 
-bool CompoundFileReader::WalkChain(quint32 Start, quint64 Needed, const std::vector<quint32> &Table,
-                                   std::vector<bool> &Claimed, std::vector<quint32> &Chain) const
+QString CompoundFileReader::WalkChain(quint32 Start, quint64 Needed,
+                                      const std::vector<quint32> &Table, std::vector<bool> &Claimed,
+                                      std::vector<quint32> &Chain) const
 {
     Chain.clear();
     quint32 Sector = Start;
     while (Needed == 0 || Chain.size() < Needed) {
-        const bool Ends = Sector == EndOfChain;
-        if (Ends || Sector >= Claimed.size() || Sector >= Table.size() || Claimed[Sector]) {
-            if (Ends && Needed == 0)
-                return true;
+        QString Broken;
+        if (Sector == EndOfChain) {
+            if (Needed == 0)
+                return {};
+            Broken =
+                QStringLiteral("chain ends after %1 of %2 sectors").arg(Chain.size()).arg(Needed);
+        } else if (Sector >= Claimed.size() || Sector >= Table.size()) {
+            Broken = QStringLiteral("sector index %1 out of range").arg(Sector);
+        } else if (Claimed[Sector]) {
+            Broken = QStringLiteral("sector %1 already in use").arg(Sector);
+        }
+        if (!Broken.isEmpty()) {
             // A broken chain gives its sectors back, so that it spoils no other.
             for (quint32 Taken : Chain)
                 Claimed[Taken] = false;
             Chain.clear();
-            return false;
+            return Broken;
         }
         Claimed[Sector] = true;
         Chain.push_back(Sector);
         Sector = Table[Sector];
     }
-    return true;
+    return {};
 }
 
 QByteArray CompoundFileReader::ReadSectors(const std::vector<quint32> &Chain, quint64 Size) const
@@ -153,8 +198,10 @@ HRESULT CompoundFileReader::ReadDirectory()
 {
     std::vector<quint32> Chain;
     const quint32 First = GetU32(m_file.constData() + HdrFirstDirectorySector);
-    if (First == EndOfChain || !WalkChain(First, 0, m_fat, m_claimed, Chain))
-        return STG_E_DOCFILECORRUPT;
+    if (First == EndOfChain)
+        return Refuse(STG_E_DOCFILECORRUPT, QStringLiteral("directory has no sector"));
+    if (const QString Broken = WalkChain(First, 0, m_fat, m_claimed, Chain); !Broken.isEmpty())
+        return Refuse(STG_E_DOCFILECORRUPT, QStringLiteral("directory chain: ") + Broken);
     m_directory = ReadSectors(Chain, quint64(Chain.size()) * m_sectorSize);
     const qsizetype Count = m_directory.size() / DirectoryEntrySize;
     m_entries.resize(Count);
@@ -163,7 +210,8 @@ HRESULT CompoundFileReader::ReadDirectory()
         m_entries[I].Type = quint8(m_entries[I].Raw[DirObjectType]);
     }
     if (m_entries.empty() || m_entries[0].Type != TypeRoot)
-        return STG_E_DOCFILECORRUPT;
+        return Refuse(STG_E_DOCFILECORRUPT,
+                      QStringLiteral("first directory entry is not the root entry"));
     return S_OK;
 }
 
@@ -177,22 +225,33 @@ HRESULT CompoundFileReader::ReadMiniStream()
     if (Size == 0)
         return S_OK;
     if (Size > quint64(m_file.size()))
-        return STG_E_DOCFILECORRUPT;
+        return Refuse(STG_E_DOCFILECORRUPT,
+                      QStringLiteral("mini stream size %1 is larger than the file").arg(Size));
     const quint64 Needed = (Size + m_sectorSize - 1) / m_sectorSize;
     std::vector<quint32> Chain;
-    if (Needed > m_sectorCount ||
-        !WalkChain(GetU32(Root + DirStartSector), Needed, m_fat, m_claimed, Chain))
-        return STG_E_DOCFILECORRUPT;
+    if (Needed > m_sectorCount)
+        return Refuse(STG_E_DOCFILECORRUPT,
+                      QStringLiteral("mini stream needs more sectors than the file holds"));
+    if (const QString Broken =
+            WalkChain(GetU32(Root + DirStartSector), Needed, m_fat, m_claimed, Chain);
+        !Broken.isEmpty())
+        return Refuse(STG_E_DOCFILECORRUPT, QStringLiteral("mini stream chain: ") + Broken);
     m_miniStream = ReadSectors(Chain, Size);
 
     // With no mini FAT sectors the mini stream holds nothing reachable; its streams
     // then fail one by one.
     const quint32 MiniFatSectors = GetU32(H + HdrMiniFatSectors);
     Chain.clear();
-    if (MiniFatSectors > m_sectorCount ||
-        (MiniFatSectors > 0 &&
-         !WalkChain(GetU32(H + HdrFirstMiniFatSector), MiniFatSectors, m_fat, m_claimed, Chain)))
-        return STG_E_DOCFILECORRUPT;
+    if (MiniFatSectors > m_sectorCount)
+        return Refuse(STG_E_DOCFILECORRUPT,
+                      QStringLiteral("header lists %1 mini FAT sectors, more than the file holds")
+                          .arg(MiniFatSectors));
+    if (MiniFatSectors > 0) {
+        if (const QString Broken = WalkChain(GetU32(H + HdrFirstMiniFatSector), MiniFatSectors,
+                                             m_fat, m_claimed, Chain);
+            !Broken.isEmpty())
+            return Refuse(STG_E_DOCFILECORRUPT, QStringLiteral("mini FAT chain: ") + Broken);
+    }
     const QByteArray Table = ReadSectors(Chain, quint64(Chain.size()) * m_sectorSize);
     m_miniFat.resize(Table.size() / 4);
     for (size_t I = 0; I < m_miniFat.size(); ++I)
@@ -201,27 +260,30 @@ HRESULT CompoundFileReader::ReadMiniStream()
     return S_OK;
 }
 
-bool CompoundFileReader::ReadStreamData(quint64 Size, quint32 Start, QByteArray &Data)
+QString CompoundFileReader::ReadStreamData(quint64 Size, quint32 Start, QByteArray &Data)
 {
     std::vector<quint32> Chain;
     if (Size == 0)
-        return true;
+        return {};
     if (Size > quint64(m_file.size()))
-        return false;
+        return QStringLiteral("stream size %1 is larger than the file").arg(Size);
     if (Size < MiniStreamCutoff) {
         const quint64 Needed = (Size + MiniSectorSize - 1) / MiniSectorSize;
-        if (Needed > m_miniClaimed.size() ||
-            !WalkChain(Start, Needed, m_miniFat, m_miniClaimed, Chain))
-            return false;
+        if (Needed > m_miniClaimed.size())
+            return QStringLiteral("stream needs more mini sectors than the mini stream holds");
+        if (const QString Broken = WalkChain(Start, Needed, m_miniFat, m_miniClaimed, Chain);
+            !Broken.isEmpty())
+            return QStringLiteral("mini sector chain: ") + Broken;
         Data = ReadMiniSectors(Chain, Size);
-        return true;
+        return {};
     }
     const quint64 Needed = (Size + m_sectorSize - 1) / m_sectorSize;
-    if (Needed > m_sectorCount || Size > quint64(std::numeric_limits<int>::max()) ||
-        !WalkChain(Start, Needed, m_fat, m_claimed, Chain))
-        return false;
+    if (Needed > m_sectorCount || Size > quint64(std::numeric_limits<int>::max()))
+        return QStringLiteral("stream needs more sectors than the file holds");
+    if (const QString Broken = WalkChain(Start, Needed, m_fat, m_claimed, Chain); !Broken.isEmpty())
+        return QStringLiteral("sector chain: ") + Broken;
     Data = ReadSectors(Chain, Size);
-    return true;
+    return {};
 }
 
 HRESULT CompoundFileReader::MakeElement(quint32 Id, Element::Ptr &Result)
@@ -229,7 +291,10 @@ HRESULT CompoundFileReader::MakeElement(quint32 Id, Element::Ptr &Result)
     const char *Raw = m_entries[Id].Raw;
     const quint16 NameBytes = GetU16(Raw + DirNameLength);
     if (NameBytes < 2 || NameBytes > 64 || NameBytes % 2 != 0)
-        return STG_E_DOCFILECORRUPT;
+        return Refuse(STG_E_DOCFILECORRUPT,
+                      QStringLiteral("directory entry %1 has a name length of %2 bytes")
+                          .arg(Id)
+                          .arg(NameBytes));
     QString Name;
     for (int I = 0; I < NameBytes / 2 - 1; ++I) {
         const char16_t C = GetU16(Raw + DirName + 2 * I);
@@ -238,7 +303,8 @@ HRESULT CompoundFileReader::MakeElement(quint32 Id, Element::Ptr &Result)
         Name.append(QChar(C));
     }
     if (Name.isEmpty())
-        return STG_E_DOCFILECORRUPT;
+        return Refuse(STG_E_DOCFILECORRUPT,
+                      QStringLiteral("directory entry %1 has an empty name").arg(Id));
 
     const quint8 Type = m_entries[Id].Type;
     Result = Type == TypeStream ? Element::NewStream(Name) : Element::NewStorage(Name);
@@ -250,10 +316,9 @@ HRESULT CompoundFileReader::MakeElement(quint32 Id, Element::Ptr &Result)
         quint64 Size = GetU64(Raw + DirStreamSize);
         if (m_majorVersion == 3)
             Size &= 0xFFFFFFFFu;
-        if (!ReadStreamData(Size, GetU32(Raw + DirStartSector), Result->Data)) {
+        Result->Damage = ReadStreamData(Size, GetU32(Raw + DirStartSector), Result->Data);
+        if (Result->IsDamaged())
             Result->Data.clear();
-            Result->Damaged = true;
-        }
     }
     return S_OK;
 }
@@ -275,17 +340,25 @@ HRESULT CompoundFileReader::BuildTree(Element::Ptr &Root)
         Pending.pop_back();
         if (Id == NoStream)
             continue;
-        if (Id >= m_entries.size() || Visited[Id])
-            return STG_E_DOCFILECORRUPT;
+        if (Id >= m_entries.size())
+            return Refuse(STG_E_DOCFILECORRUPT,
+                          QStringLiteral("directory link to entry %1 out of range").arg(Id));
+        if (Visited[Id])
+            return Refuse(STG_E_DOCFILECORRUPT,
+                          QStringLiteral("directory entry %1 linked twice").arg(Id));
         Visited[Id] = true;
         const quint8 Type = m_entries[Id].Type;
         if (Type != TypeStorage && Type != TypeStream)
-            return STG_E_DOCFILECORRUPT;
+            return Refuse(
+                STG_E_DOCFILECORRUPT,
+                QStringLiteral("linked directory entry %1 is of type %2").arg(Id).arg(Type));
         Element::Ptr Item;
         if (HRESULT Result = MakeElement(Id, Item); FAILED(Result))
             return Result;
         if (!Parent->Items.emplace(Item->Name, Item).second)
-            return STG_E_DOCFILECORRUPT;
+            return Refuse(
+                STG_E_DOCFILECORRUPT,
+                QStringLiteral("name \"%1\" appears twice in one storage").arg(Item->Name));
         const char *Raw = m_entries[Id].Raw;
         Pending.emplace_back(GetU32(Raw + DirLeftSibling), Parent);
         Pending.emplace_back(GetU32(Raw + DirRightSibling), Parent);

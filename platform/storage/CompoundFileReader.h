@@ -5,6 +5,7 @@
 #include "storage/Storage.h"
 
 #include <QByteArray>
+#include <QString>
 #include <vector>
 
 namespace hx::cfb {
@@ -14,12 +15,15 @@ namespace hx::cfb {
 // belong to one chain only, so a damaged file cannot make it loop or allocate more
 // than the file holds. Damage to the header, the allocation tables or the directory
 // fails the whole file; a stream whose own chain is broken is kept, marked damaged.
+// Each refusal says which check failed, in the manner of olefile's defect messages.
 class CompoundFileReader
 {
 public:
     explicit CompoundFileReader(const QByteArray &File);
 
     HRESULT Read(Element::Ptr &Root);
+    // Why Read failed, in words; empty after a read that succeeded.
+    const QString &Reason() const { return m_reason; }
 
 private:
     struct DirectoryEntry
@@ -28,18 +32,21 @@ private:
         quint8 Type = TypeUnused;
     };
 
+    HRESULT Refuse(HRESULT Result, const QString &Reason);
     HRESULT ReadHeader();
     HRESULT ReadFat();
     HRESULT ReadDirectory();
     HRESULT ReadMiniStream();
     HRESULT BuildTree(Element::Ptr &Root);
     HRESULT MakeElement(quint32 Id, Element::Ptr &Result);
-    bool ReadStreamData(quint64 Size, quint32 Start, QByteArray &Data);
+    // Why the stream's data cannot be read; empty when it was read.
+    QString ReadStreamData(quint64 Size, quint32 Start, QByteArray &Data);
 
     // Walks a chain of sectors in Table, claiming each one. Stops after Needed
-    // sectors, or at the end of the chain when Needed is 0.
-    bool WalkChain(quint32 Start, quint64 Needed, const std::vector<quint32> &Table,
-                   std::vector<bool> &Claimed, std::vector<quint32> &Chain) const;
+    // sectors, or at the end of the chain when Needed is 0. Returns why the
+    // chain is broken, empty when it is whole.
+    QString WalkChain(quint32 Start, quint64 Needed, const std::vector<quint32> &Table,
+                      std::vector<bool> &Claimed, std::vector<quint32> &Chain) const;
     QByteArray ReadSectors(const std::vector<quint32> &Chain, quint64 Size) const;
     QByteArray ReadMiniSectors(const std::vector<quint32> &Chain, quint64 Size) const;
 
@@ -54,6 +61,7 @@ private:
     QByteArray m_directory;
     std::vector<DirectoryEntry> m_entries;
     QByteArray m_miniStream;
+    QString m_reason;
 };
 
 // True when the bytes begin as a compound file does.

@@ -1,6 +1,7 @@
 #include "storage/CompoundStorage.h"
 
 #include "storage/CompoundStream.h"
+#include "storage/ErrorInfo.h"
 
 namespace hx::cfb {
 
@@ -66,6 +67,7 @@ HRESULT CompoundStorage::PrepareCreate(const QString &Name, quint32 Mode)
 HRESULT CompoundStorage::FindChild(const QString &Name, quint32 Mode, bool WantStorage,
                                    Element::Ptr &Child) const
 {
+    ClearErrorInfo();
     if (m_item->Removed)
         return STG_E_REVERTED;
     if (HRESULT Result = CheckChildMode(Mode, false); FAILED(Result))
@@ -75,8 +77,9 @@ HRESULT CompoundStorage::FindChild(const QString &Name, quint32 Mode, bool WantS
     Child = m_item->Find(Name);
     if (!Child || Child->IsStorage != WantStorage)
         return STG_E_FILENOTFOUND;
-    if (Child->Damaged)
-        return STG_E_DOCFILECORRUPT;
+    if (Child->IsDamaged())
+        return SetErrorInfo(STG_E_DOCFILECORRUPT,
+                            QStringLiteral("stream \"%1\": %2").arg(Child->Name, Child->Damage));
     return S_OK;
 }
 
@@ -153,6 +156,7 @@ HRESULT CompoundStorage::EnumElements(QList<STATSTG> &Elements)
 
 HRESULT CompoundStorage::Commit(quint32)
 {
+    ClearErrorInfo();
     if (m_item->Removed)
         return STG_E_REVERTED;
     if (!m_document->IsDirty())

@@ -53,7 +53,7 @@ bool Element::HasDamage() const
     while (!Pending.empty()) {
         const Element *Next = Pending.back();
         Pending.pop_back();
-        if (Next->Damaged)
+        if (Next->IsDamaged())
             return true;
         for (const auto &[Name, Child] : Next->Items)
             Pending.push_back(Child.get());

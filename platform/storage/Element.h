@@ -24,8 +24,9 @@ struct Element
     quint32 StateBits = 0;
     quint64 CreationTime = 0;
     quint64 ModifiedTime = 0;
-    // The file held this stream with a broken sector chain: it cannot be opened.
-    bool Damaged = false;
+    // Why the file's bytes of this stream could not be read (a broken sector
+    // chain); empty when it was read. A damaged stream cannot be opened.
+    QString Damage;
     // Destroyed while a handle to it was still open.
     bool Removed = false;
     Children Items;
@@ -39,6 +40,8 @@ struct Element
     static Ptr NewStream(const QString &Name);
 
     Ptr Find(const QString &ChildName) const;
+    bool IsDamaged() const { return !Damage.isEmpty(); }
+    // This element or one below it is damaged.
     bool HasDamage() const;
     void MarkRemoved();
 };

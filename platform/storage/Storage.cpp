@@ -3,6 +3,7 @@
 #include "storage/CompoundDocument.h"
 #include "storage/CompoundFileReader.h"
 #include "storage/CompoundStorage.h"
+#include "storage/ErrorInfo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +28,7 @@ HRESULT CheckRootMode(quint32 Mode)
 HRESULT StgCreateDocfile(const QString &FileName, quint32 Mode, IStoragePtr &Storage)
 {
     Storage.reset();
+    cfb::ClearErrorInfo();
     if (HRESULT Result = CheckRootMode(Mode); FAILED(Result))
         return Result;
     if (!cfb::AllowsWriting(Mode))
@@ -46,6 +48,7 @@ HRESULT StgCreateDocfile(const QString &FileName, quint32 Mode, IStoragePtr &Sto
 HRESULT StgOpenStorage(const QString &FileName, quint32 Mode, IStoragePtr &Storage)
 {
     Storage.reset();
+    cfb::ClearErrorInfo();
     if (HRESULT Result = CheckRootMode(Mode); FAILED(Result))
         return Result;
     if (Mode & STGM_CREATE)
@@ -53,8 +56,11 @@ HRESULT StgOpenStorage(const QString &FileName, quint32 Mode, IStoragePtr &Stora
     if (FileName.isEmpty())
         return STG_E_INVALIDNAME;
     std::shared_ptr<cfb::CompoundDocument> Document;
-    if (HRESULT Result = cfb::CompoundDocument::Load(FileName, Mode, Document); FAILED(Result))
+    if (HRESULT Result = cfb::CompoundDocument::Load(FileName, Mode, Document); FAILED(Result)) {
+        if (const StgErrorInfo Info = StgGetErrorInfo(); !Info.Reason.isEmpty())
+            qCDebug(lcStorage).noquote() << "refused" << FileName << "-" << Info.Reason;
         return Result;
+    }
     Storage = std::make_shared<cfb::CompoundStorage>(Document, Document->Root(), Mode, true);
     return S_OK;
 }

@@ -137,4 +137,15 @@ HXPLATFORM_EXPORT HRESULT StgIsStorageFile(const QString &FileName);
 // What a result code means, in words, as the system's own message table says it.
 QString StgErrorText(HRESULT Result);
 
+// Why this thread's last call refused a file it found damaged, kept with the result
+// that call returned: the check that failed, in words ("FAT sector index 5000 out of
+// range"). StgOpenStorage, StgCreateDocfile and a storage's OpenStream, OpenStorage
+// and Commit set it; it is empty when the last of them gave no reason.
+struct StgErrorInfo
+{
+    HRESULT Result = S_OK;
+    QString Reason;
+};
+HXPLATFORM_EXPORT StgErrorInfo StgGetErrorInfo();
+
 } // namespace hx

@@ -46,7 +46,7 @@ list(SORT exported)
 set(public_types
   hx::EConvertError hx::EListError hx::ERegistryException hx::Exception
   hx::IStorage hx::IStream
-  hx::StgCreateDocfile hx::StgIsStorageFile hx::StgOpenStorage
+  hx::StgCreateDocfile hx::StgGetErrorInfo hx::StgIsStorageFile hx::StgOpenStorage
   hx::TRegistry)
 list(SORT public_types)
 if(NOT exported STREQUAL public_types)

@@ -60,75 +60,114 @@ struct Damage
     const char *What;
     std::function<void(QByteArray &)> Make;
     hx::HRESULT OpenResult;       // of StgOpenStorage
+    const char *Reason;           // of the refusal, as StgGetErrorInfo tells it
     const char *Broken = nullptr; // with S_OK: the stream that fails to open
 };
 
 const Damage Damages[] = {
-    {"bad signature", [](QByteArray &F) { F[0] = 'X'; }, hx::STG_E_FILEALREADYEXISTS},
-    {"cut inside the header", [](QByteArray &F) { F.truncate(300); }, hx::STG_E_FILEALREADYEXISTS},
+    {"bad signature", [](QByteArray &F) { F[0] = 'X'; }, hx::STG_E_FILEALREADYEXISTS,
+     "signature is not that of a compound file"},
+    {"cut inside the header", [](QByteArray &F) { F.truncate(300); }, hx::STG_E_FILEALREADYEXISTS,
+     "file is shorter than a header"},
     {"wrong byte order mark", [](QByteArray &F) { PutU16(Header(F) + HdrByteOrder, 0xFEFF); },
-     hx::STG_E_INVALIDHEADER},
+     hx::STG_E_INVALIDHEADER, "incorrect byte order mark"},
     {"sector shift of no version", [](QByteArray &F) { PutU16(Header(F) + HdrSectorShift, 10); },
-     hx::STG_E_INVALIDHEADER},
+     hx::STG_E_INVALIDHEADER, "sector shift 10 does not fit major version 3"},
     {"version 4 with 512-byte sectors",
-     [](QByteArray &F) { PutU16(Header(F) + HdrMajorVersion, 4); }, hx::STG_E_INVALIDHEADER},
+     [](QByteArray &F) { PutU16(Header(F) + HdrMajorVersion, 4); }, hx::STG_E_INVALIDHEADER,
+     "sector shift 9 does not fit major version 4"},
     {"mini stream cutoff changed",
-     [](QByteArray &F) { PutU32(Header(F) + HdrMiniStreamCutoff, 512); }, hx::STG_E_INVALIDHEADER},
+     [](QByteArray &F) { PutU32(Header(F) + HdrMiniStreamCutoff, 512); }, hx::STG_E_INVALIDHEADER,
+     "incorrect mini stream cutoff"},
+    {"mini sector shift changed", [](QByteArray &F) { PutU16(Header(F) + HdrMiniSectorShift, 7); },
+     hx::STG_E_INVALIDHEADER, "incorrect mini sector shift"},
+    {"no FAT sector", [](QByteArray &F) { PutU32(Header(F) + HdrFatSectors, 0); },
+     hx::STG_E_DOCFILECORRUPT, "header lists no FAT sector"},
+    {"impossible DIFAT sector count",
+     [](QByteArray &F) { PutU32(Header(F) + HdrDifatSectors, 5000); }, hx::STG_E_DOCFILECORRUPT,
+     "header lists 5000 DIFAT sectors, more than the file holds"},
+    {"FAT sector listed twice",
+     [](QByteArray &F) {
+         PutU32(Header(F) + HdrFatSectors, 2);
+         PutU32(Header(F) + HdrDifat + 4, GetU32(F.constData() + HdrDifat));
+     },
+     hx::STG_E_DOCFILECORRUPT, "FAT sector 0 already in use"},
+    {"no directory sector",
+     [](QByteArray &F) { PutU32(Header(F) + HdrFirstDirectorySector, EndOfChain); },
+     hx::STG_E_DOCFILECORRUPT, "directory has no sector"},
+    {"impossible mini FAT sector count",
+     [](QByteArray &F) { PutU32(Header(F) + HdrMiniFatSectors, 5000); }, hx::STG_E_DOCFILECORRUPT,
+     "header lists 5000 mini FAT sectors, more than the file holds"},
+    {"mini FAT past the end",
+     [](QByteArray &F) { PutU32(Header(F) + HdrFirstMiniFatSector, 6000); },
+     hx::STG_E_DOCFILECORRUPT, "mini FAT chain: sector index 6000 out of range"},
+    {"empty name", [](QByteArray &F) { PutU16(Entry(F, "Inner"), 0); }, hx::STG_E_DOCFILECORRUPT,
+     "directory entry 4 has an empty name"},
+    {"name twice in one storage",
+     [](QByteArray &F) {
+         char *Small = Entry(F, "Small");
+         for (int K = 0; K < 5; ++K)
+             PutU16(Small + 2 * K, QStringLiteral("Large").at(K).unicode());
+     },
+     hx::STG_E_DOCFILECORRUPT, "name \"Large\" appears twice in one storage"},
     {"impossible FAT sector count",
-     [](QByteArray &F) { PutU32(Header(F) + HdrFatSectors, 0xFFFFFFF0); },
-     hx::STG_E_DOCFILECORRUPT},
+     [](QByteArray &F) { PutU32(Header(F) + HdrFatSectors, 0xFFFFFFF0); }, hx::STG_E_DOCFILECORRUPT,
+     "header lists 4294967280 FAT sectors, more than the file holds"},
     {"FAT sector past the end", [](QByteArray &F) { PutU32(Header(F) + HdrDifat, 5000); },
-     hx::STG_E_DOCFILECORRUPT},
+     hx::STG_E_DOCFILECORRUPT, "FAT sector index 5000 out of range"},
     {"directory past the end",
      [](QByteArray &F) { PutU32(Header(F) + HdrFirstDirectorySector, 4000); },
-     hx::STG_E_DOCFILECORRUPT},
+     hx::STG_E_DOCFILECORRUPT, "directory chain: sector index 4000 out of range"},
     {"directory chain that loops",
      [](QByteArray &F) {
          const quint32 First = GetU32(F.constData() + HdrFirstDirectorySector);
          FatEntry(F, First + 1) = First;
      },
-     hx::STG_E_DOCFILECORRUPT},
+     hx::STG_E_DOCFILECORRUPT, "directory chain: sector 1 already in use"},
     {"root entry of the wrong type",
-     [](QByteArray &F) { Entry(F, "Root Entry")[DirObjectType] = 1; }, hx::STG_E_DOCFILECORRUPT},
+     [](QByteArray &F) { Entry(F, "Root Entry")[DirObjectType] = 1; }, hx::STG_E_DOCFILECORRUPT,
+     "first directory entry is not the root entry"},
     {"sibling link to itself",
      [](QByteArray &F) {
          char *Sub = Entry(F, "Sub");
          char *Root = Entry(F, "Root Entry");
          PutU32(Sub + DirLeftSibling, quint32((Sub - Root) / DirectoryEntrySize));
      },
-     hx::STG_E_DOCFILECORRUPT},
+     hx::STG_E_DOCFILECORRUPT, "directory entry 1 linked twice"},
     {"child link back to the root", [](QByteArray &F) { PutU32(Entry(F, "Sub") + DirChild, 0); },
-     hx::STG_E_DOCFILECORRUPT},
+     hx::STG_E_DOCFILECORRUPT, "directory entry 0 linked twice"},
     {"child index out of range", [](QByteArray &F) { PutU32(Entry(F, "Sub") + DirChild, 9999); },
-     hx::STG_E_DOCFILECORRUPT},
+     hx::STG_E_DOCFILECORRUPT, "directory link to entry 9999 out of range"},
     {"linked entry that is unused",
      [](QByteArray &F) { Entry(F, "Inner")[DirObjectType] = char(TypeUnused); },
-     hx::STG_E_DOCFILECORRUPT},
+     hx::STG_E_DOCFILECORRUPT, "linked directory entry 4 is of type 0"},
     {"name length beyond the field",
-     [](QByteArray &F) { PutU16(Entry(F, "Inner") + DirNameLength, 66); },
-     hx::STG_E_DOCFILECORRUPT},
+     [](QByteArray &F) { PutU16(Entry(F, "Inner") + DirNameLength, 66); }, hx::STG_E_DOCFILECORRUPT,
+     "directory entry 4 has a name length of 66 bytes"},
     {"mini stream larger than the file",
      [](QByteArray &F) { PutU32(Entry(F, "Root Entry") + DirStreamSize, 0xFFFFFF00); },
-     hx::STG_E_DOCFILECORRUPT},
+     hx::STG_E_DOCFILECORRUPT, "mini stream size 4294967040 is larger than the file"},
     {"stream start past the end",
-     [](QByteArray &F) { PutU32(Entry(F, "Large") + DirStartSector, 7000); }, hx::S_OK, "Large"},
+     [](QByteArray &F) { PutU32(Entry(F, "Large") + DirStartSector, 7000); }, hx::S_OK,
+     "stream \"Large\": sector chain: sector index 7000 out of range", "Large"},
     {"stream chain that loops",
      [](QByteArray &F) {
          const quint32 Start = GetU32(Entry(F, "Large") + DirStartSector);
          FatEntry(F, Start + 3) = Start;
      },
-     hx::S_OK, "Large"},
+     hx::S_OK, "stream \"Large\": sector chain: sector 5 already in use", "Large"},
     {"stream chain that ends early",
      [](QByteArray &F) {
          const quint32 Start = GetU32(Entry(F, "Large") + DirStartSector);
          FatEntry(F, Start + 3) = EndOfChain;
      },
-     hx::S_OK, "Large"},
+     hx::S_OK, "stream \"Large\": sector chain: chain ends after 4 of 10 sectors", "Large"},
     {"stream size larger than the file",
      [](QByteArray &F) { PutU32(Entry(F, "Large") + DirStreamSize, 0xFFFFFFF0); }, hx::S_OK,
-     "Large"},
+     "stream \"Large\": stream size 4294967280 is larger than the file", "Large"},
     {"mini stream chain past the mini stream",
-     [](QByteArray &F) { PutU32(Entry(F, "Small") + DirStartSector, 60); }, hx::S_OK, "Small"},
+     [](QByteArray &F) { PutU32(Entry(F, "Small") + DirStartSector, 60); }, hx::S_OK,
+     "stream \"Small\": mini sector chain: sector index 60 out of range", "Small"},
 };
 
 class DamagedFileTest : public ::testing::TestWithParam<Damage>
@@ -149,12 +188,16 @@ TEST_P(DamagedFileTest, IsRefusedCleanly)
     ASSERT_EQ(hx::StgOpenStorage(Path, Open, Root), D.OpenResult) << D.What;
     if (hx::FAILED(D.OpenResult)) {
         EXPECT_FALSE(Root);
+        EXPECT_EQ(hx::StgGetErrorInfo().Result, D.OpenResult);
+        EXPECT_EQ(hx::StgGetErrorInfo().Reason, QString::fromUtf8(D.Reason));
         return;
     }
+    EXPECT_EQ(hx::StgGetErrorInfo().Reason, QString()) << "a file that opens leaves no reason";
     // The broken stream fails to open; the others still read.
     hx::IStreamPtr Stream;
     EXPECT_EQ(Root->OpenStream(QString::fromLatin1(D.Broken), Open, Stream),
               hx::STG_E_DOCFILECORRUPT);
+    EXPECT_EQ(hx::StgGetErrorInfo().Reason, QString::fromUtf8(D.Reason));
     if (QLatin1String(D.Broken) != "Large") {
         EXPECT_EQ(GetStream(Root, QStringLiteral("Large")), Pattern(5000, 2));
     }
@@ -164,10 +207,13 @@ TEST_P(DamagedFileTest, IsRefusedCleanly)
     // Nothing rewrites the file while it would drop the broken stream ...
     PutStream(Root, QStringLiteral("New"), "x");
     EXPECT_EQ(Root->Commit(hx::STGC_DEFAULT), hx::STG_E_DOCFILECORRUPT);
+    EXPECT_EQ(hx::StgGetErrorInfo().Reason,
+              QStringLiteral("a stream that could not be read would be lost"));
     EXPECT_EQ(ReadFile(Path), File);
     // ... until it is replaced or destroyed.
     EXPECT_EQ(Root->DestroyElement(QString::fromLatin1(D.Broken)), hx::S_OK);
     EXPECT_EQ(Root->Commit(hx::STGC_DEFAULT), hx::S_OK);
+    EXPECT_EQ(hx::StgGetErrorInfo().Reason, QString());
     Root.reset();
     ASSERT_EQ(hx::StgOpenStorage(Path, Read, Root), hx::S_OK);
     EXPECT_EQ(GetStream(Root, QStringLiteral("New")), QByteArray("x"));
@@ -200,6 +246,8 @@ TEST(DamagedFile, DifatChainThatLoopsIsRefused)
     WriteFile(Path, File);
     hx::IStoragePtr Root;
     EXPECT_EQ(hx::StgOpenStorage(Path, Read, Root), hx::STG_E_DOCFILECORRUPT);
+    EXPECT_EQ(hx::StgGetErrorInfo().Reason,
+              QStringLiteral("DIFAT sector %1 already in use").arg(Difat));
 }
 
 // Two streams claiming the same sectors: the second one met is refused.

@@ -1,0 +1,31 @@
+#include "storage/ErrorInfo.h"
+
+namespace hx {
+
+namespace {
+
+thread_local StgErrorInfo LastError;
+
+} // namespace
+
+StgErrorInfo StgGetErrorInfo()
+{
+    return LastError;
+}
+
+namespace cfb {
+
+void ClearErrorInfo()
+{
+    LastError = StgErrorInfo();
+}
+
+HRESULT SetErrorInfo(HRESULT Result, const QString &Reason)
+{
+    LastError = StgErrorInfo{Result, Reason};
+    return Result;
+}
+
+} // namespace cfb
+
+} // namespace hx
