@@ -1,5 +1,4 @@
 #include "core/ConvertError.h"
-#include "core/DateTime.h"
 #include "THxSetting.h"
 
 #include <functional>
@@ -220,6 +219,9 @@ TEST(SettingValue, PublishedProperties)
 TEST(SettingValue, EveryVariantTypeReadsBackThroughItsKind)
 {
     const QDateTime moment(QDate(2024, 2, 29), QTime(13, 14, 15, 160));
+    // Its date-time number: days since 30 December 1899, and the milliseconds into the day.
+    const double Day = 45351;
+    const double Time = 47655160.0 / 86400000;
     const auto asBoolean = [](THxSetting &s) { return QVariant(s.GetAsBoolean()); };
     const auto asInteger = [](THxSetting &s) { return QVariant(s.GetAsInteger()); };
     const auto asFloat = [](THxSetting &s) { return QVariant(double(s.GetAsFloat())); };
@@ -247,9 +249,9 @@ TEST(SettingValue, EveryVariantTypeReadsBackThroughItsKind)
          QVariant(std::numeric_limits<double>::infinity())},
         {"float", QVariant(0.1f), [](THxSetting &s) { return QVariant(float(s.GetAsFloat())); },
          QVariant(0.1f)},
-        {"QDateTime", QVariant(moment), asDateTime, QVariant(hx::DateTimeToNumber(moment))},
-        {"QDate", QVariant(moment.date()), asDateTime, QVariant(hx::DateToNumber(moment.date()))},
-        {"QTime", QVariant(moment.time()), asDateTime, QVariant(hx::TimeToNumber(moment.time()))},
+        {"QDateTime", QVariant(moment), asDateTime, QVariant(Day + Time)},
+        {"QDate", QVariant(moment.date()), asDateTime, QVariant(Day)},
+        {"QTime", QVariant(moment.time()), asDateTime, QVariant(Time)},
         {"QString", QVariant(QStringLiteral("a b")), asString, QVariant(QStringLiteral("a b"))},
         {"QByteArray", QVariant(QByteArray("bytes")), asString, QVariant(QStringLiteral("bytes"))},
         {"QChar", QVariant(QChar(u'\u00e4')), asString, QVariant(QStringLiteral("\u00e4"))},
