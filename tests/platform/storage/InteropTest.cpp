@@ -50,7 +50,7 @@ QStringList Lines(const QByteArray &Out)
 QStringList OlefileDump(const QString &File)
 {
     const ToolRun R = RunTool(QStringLiteral("/usr/bin/python3"),
-                              {SourceDir() + "/tests/storage/olefile_dump.py", File});
+                              {SourceDir() + "/tests/platform/storage/olefile_dump.py", File});
     EXPECT_EQ(R.ExitCode, 0) << R.Err.toStdString();
     return Lines(R.Out);
 }
