@@ -1,4 +1,5 @@
 #include "ComponentsTestSupport.h"
+#include "ExpectRaises.h"
 #include "registry/Registry.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,8 @@ TEST(SettingsContainer, LookupIsExactAndTheFirstMatchWins)
     ASSERT_EQ(settings.size(), 3);
     EXPECT_EQ(form.fstMain->GetSetting("Alpha"), settings.at(0));
     EXPECT_EQ(form.fstMain->IntGetSetting("alpha"), nullptr);
-    try {
-        form.fstMain->GetSetting("ALPHA");
-        FAIL() << "no exception";
-    } catch (const EHxSettingsException &e) {
-        EXPECT_EQ(e.message(), QString("No such setting: \"ALPHA\""));
-    }
+    ExpectRaises<EHxSettingsException>([&] { form.fstMain->GetSetting("ALPHA"); },
+                                       "No such setting: \"ALPHA\"");
 }
 
 TEST(SettingsContainer, AddedSettingsAreGeneralAndOwnedByTheForm)
@@ -101,13 +98,9 @@ TEST(SettingsContainer, KeyNamesAreFixedAtRunTimeOnlyForTheRegistry)
         registryForm.fstMain->AssignSaveLocation(hxslRegistry);
         registryForm.fstMain->Loaded();
         const QString company = registryForm.fstMain->GetCompanyName();
-        try {
-            c.change(registryForm.fstMain);
-            ADD_FAILURE() << "accepted";
-        } catch (const EHxFormSettingsException &e) {
-            EXPECT_EQ(e.message(),
-                      QString("Cannot change %1 property at run time").arg(c.property));
-        }
+        ExpectRaises<EHxFormSettingsException>(
+            [&] { c.change(registryForm.fstMain); },
+            QString("Cannot change %1 property at run time").arg(c.property));
         EXPECT_EQ(registryForm.fstMain->GetCompanyName(), company);
         EXPECT_EQ(registryForm.fstMain->GetRegistryRootKey(), hxrkCurrentUser);
         registryForm.fstMain->AssignSaveLocation(hxslStream);
@@ -128,12 +121,8 @@ TEST(SettingsContainer, SaveLocationChangesOnlyWhileLoadingOrDesigning)
 
 TEST(SettingsContainer, AComponentNeedsAParent)
 {
-    try {
-        THxFormSettings orphan(nullptr);
-        FAIL() << "constructed";
-    } catch (const EHxFormSettingsException &e) {
-        EXPECT_EQ(e.message(), QString("Parent must be a TCustomForm descendent"));
-    }
+    ExpectRaises<EHxFormSettingsException>([] { THxFormSettings orphan(nullptr); },
+                                           "Parent must be a TCustomForm descendent");
 }
 
 TEST(SettingsContainer, CompanyNameDefaultsToTheRegisteredOrganization)

@@ -1,4 +1,5 @@
 #include "ComponentsTestSupport.h"
+#include "ExpectRaises.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>
@@ -130,12 +131,8 @@ TEST(SettingsStream, AContainerMovedToAnotherPositionCannotBeRead)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadWrite);
-    try {
-        other.fstMain->RestoreFromStream(&buffer);
-        FAIL() << "restored";
-    } catch (const EHxFormSettingsException &e) {
-        EXPECT_EQ(e.message(), QString("Unexpected stream contents"));
-    }
+    ExpectRaises<EHxFormSettingsException>([&] { other.fstMain->RestoreFromStream(&buffer); },
+                                           "Unexpected stream contents");
     EXPECT_FALSE(other.CheckBox1->isChecked());
     EXPECT_EQ(buffer.data(), bytes); // the stream was not grown by a seek past its end
 }
@@ -172,12 +169,8 @@ TEST(SettingsStream, DamagedContainersAreRefusedWithNothingApplied)
         QBuffer buffer;
         buffer.setData(c.bytes);
         buffer.open(QIODevice::ReadWrite);
-        try {
-            form.fstMain->RestoreFromStream(&buffer);
-            ADD_FAILURE() << "restored";
-        } catch (const EHxFormSettingsException &e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
+        ExpectRaises<EHxFormSettingsException>([&] { form.fstMain->RestoreFromStream(&buffer); },
+                                               c.message);
         EXPECT_FALSE(form.CheckBox1->isChecked());
         EXPECT_EQ(buffer.data(), c.bytes);
     }
@@ -186,12 +179,8 @@ TEST(SettingsStream, DamagedContainersAreRefusedWithNothingApplied)
     QBuffer buffer;
     buffer.setData(otherName);
     buffer.open(QIODevice::ReadOnly);
-    try {
-        form.fstMain->RestoreFromStream(&buffer);
-        FAIL() << "restored";
-    } catch (const EHxSettingException &e) {
-        EXPECT_EQ(e.message(), unexpected);
-    }
+    ExpectRaises<EHxSettingException>([&] { form.fstMain->RestoreFromStream(&buffer); },
+                                      unexpected);
     EXPECT_FALSE(form.CheckBox1->isChecked());
 }
 

@@ -1,3 +1,4 @@
+#include "ExpectRaises.h"
 #include "HxSettingExceptions.h"
 #include "MruAppTestSupport.h"
 #include "registry/Registry.h"
@@ -161,12 +162,8 @@ TEST(AppSettings, PushingAnUnknownNameRaisesAndUpdatesNoOtherForm)
     a.fstMain->SetAppSettingsCtrl(appForm.app);
     b.fstMain->SetAppSettingsCtrl(appForm.app);
     a.Edit1->setText("ann");
-    try {
-        a.fstMain->UpdateToAppSettings();
-        FAIL() << "no exception";
-    } catch (const EHxSettingsException &error) {
-        EXPECT_STREQ(error.what(), "No such setting: \"Missing\"");
-    }
+    ExpectRaises<EHxSettingsException>([&] { a.fstMain->UpdateToAppSettings(); },
+                                       "No such setting: \"Missing\"");
     EXPECT_EQ(appForm.app->GetSettingValue("UserName").VText, "ann");
     EXPECT_TRUE(b.Edit1->text().isEmpty());
 }
@@ -257,18 +254,10 @@ TEST(AppSettings, TheRunTimeRuleFollowsTheLocation)
     AppForm appForm(hxalUser);
     appForm.app->Loaded();
     appForm.app->SetSaveLocation(hxalRegistry);
-    try {
-        appForm.app->SetSaveLocation(hxalUser);
-        FAIL() << "no exception";
-    } catch (const EHxAppSettingsException &error) {
-        EXPECT_STREQ(error.what(), "Cannot change SaveLocation property at run time");
-    }
-    try {
-        appForm.app->SetCompanyName("Later");
-        FAIL() << "no exception";
-    } catch (const EHxAppSettingsException &error) {
-        EXPECT_STREQ(error.what(), "Cannot change CompanyName property at run time");
-    }
+    ExpectRaises<EHxAppSettingsException>([&] { appForm.app->SetSaveLocation(hxalUser); },
+                                          "Cannot change SaveLocation property at run time");
+    ExpectRaises<EHxAppSettingsException>([&] { appForm.app->SetCompanyName("Later"); },
+                                          "Cannot change CompanyName property at run time");
     EXPECT_THROW(appForm.app->SetRootKey(hxrkLocalMachine), EHxAppSettingsException);
     EXPECT_EQ(appForm.app->GetSaveLocation(), hxalRegistry);
     appForm.app->AssignSaveLocation(hxalUser); // nothing to the registry at the end

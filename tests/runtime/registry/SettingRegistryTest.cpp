@@ -2,8 +2,10 @@
 // layouts, the removal of unchanged values and a restore's tolerance of
 // values it did not write.
 
+#include "ExpectRaises.h"
 #include "RegistryFixture.h"
 #include "TestForm.h"
+#include "TestSettings.h"
 #include "THxSetting.h"
 
 using namespace HxSetting;
@@ -29,18 +31,9 @@ class SettingRegistryTest : public RegistryFixture
 protected:
     THxSetting *Bound(const QString &Path, const QString &Name = QString())
     {
-        auto *setting = new THxSetting(&f.form);
-        setting->SetBoundProperty(Path);
-        setting->SetName(Name);
-        setting->GatherInitVal();
-        return setting;
+        return BoundSetting(&f.form, Path, Name);
     }
-    THxSetting *General(const QString &Name)
-    {
-        auto *setting = new THxSetting(&f.form);
-        setting->SetName(Name);
-        return setting;
-    }
+    THxSetting *General(const QString &Name) { return GeneralSetting(&f.form, Name); }
     void Save(THxSetting *Setting)
     {
         Setting->SaveToRegistry(registry, Base);
@@ -286,11 +279,8 @@ TEST_F(SettingRegistryTest, KeyThatCannotBeOpenedRaisesOnWrite)
 {
     THxSetting *left = General("Left");
     left->SetAsInteger(1);
-    try {
-        left->SaveToRegistry(registry, "Software\\\\Broken");
-        FAIL() << "nothing raised";
-    } catch (const hx::ERegistryException &error) {
-        EXPECT_EQ(error.message(), "Failed to set data for 'Left'");
-    }
+    ExpectRaises<hx::ERegistryException>(
+        [&] { left->SaveToRegistry(registry, "Software\\\\Broken"); },
+        "Failed to set data for 'Left'");
     EXPECT_FALSE(registry.HasCurrentKey());
 }

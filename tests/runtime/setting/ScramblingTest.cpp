@@ -126,6 +126,49 @@ TEST(Scrambling, OlderBlocksStillRead)
     EXPECT_EQ(n.s.GetAsInteger(), 0);
 }
 
+// Blocks worked out byte by byte from the scrambling rule rather than made by
+// the code under test: a legacy one (check word "HXSET", sums modulo 255) and
+// current ones ("HXSV2", sums modulo 256), each with its plaintext.
+TEST(Scrambling, GoldenBlocksReadAndScrambleAsWritten)
+{
+    const struct
+    {
+        const char *name;
+        int modulus;
+        const char *plain;
+        const char *block;
+        THxSmallVariantType kind;
+        const char *value;
+    } golden[] = {
+        {"Old", Scrambling::LegacyModulus, "05000000 4858534554 02000000 d2040000",
+         "07 43606843 38c84f29fd d4f7ffd4 02163d1e", hxsvInteger, "1234"},
+        {"Pin", Scrambling::Modulus, "05000000 4858535632 02000000 ff000000",
+         "c8 9da4a39d 7c03907f26 1a23241a 20271920", hxsvInteger, "255"},
+        {"Greeting", Scrambling::Modulus, "05000000 4858535632 01000000 07000000 4772c3bcc39f65",
+         "00 42776060 39cc9629c7 f3e4e4f5 e1e6efcf bd2461b4ea4ce0", hxsvString, "Grüße"},
+    };
+    for (const auto &g : golden) {
+        const QByteArray plain = QByteArray::fromHex(g.plain);
+        const QByteArray block = QByteArray::fromHex(g.block);
+        const QByteArray key(g.name);
+        EXPECT_EQ(Scrambling::Scramble(plain, key, quint8(block.at(0)), g.modulus).toHex(' '),
+                  block.toHex(' '))
+            << g.name;
+        EXPECT_EQ(Scrambling::Unscramble(block, key, g.modulus), plain) << g.name;
+
+        Named reader(QString::fromLatin1(g.name));
+        Decrypt(reader.s, block);
+        EXPECT_EQ(reader.s.Value().VType, g.kind) << g.name;
+        EXPECT_EQ(reader.s.GetAsString(), QString::fromUtf8(g.value)) << g.name;
+    }
+    // What a save writes now is the current plaintext, whatever its first byte.
+    Named writer(QStringLiteral("Pin"));
+    writer.s.SetAsInteger(255);
+    const QByteArray written = Encrypt(writer.s);
+    EXPECT_EQ(Scrambling::Unscramble(written, "Pin", Scrambling::Modulus),
+              QByteArray::fromHex(golden[1].plain));
+}
+
 TEST(Scrambling, ReaderNeverTakesOneKindOfBlockForTheOther)
 {
     const QByteArray key = QByteArrayLiteral("K");

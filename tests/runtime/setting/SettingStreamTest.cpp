@@ -1,4 +1,6 @@
+#include "ExpectRaises.h"
 #include "TestForm.h"
+#include "TestSettings.h"
 #include "THxNameTable.h"
 #include "THxSetting.h"
 
@@ -14,19 +16,8 @@ class Records : public testing::Test
 protected:
     Records() { stream.open(QIODevice::ReadWrite); }
 
-    THxSetting *Bound(const QString &path)
-    {
-        auto *s = new THxSetting(&f.form);
-        s->SetBoundProperty(path);
-        s->GatherInitVal();
-        return s;
-    }
-    THxSetting *General(const QString &name)
-    {
-        auto *s = new THxSetting(&f.form);
-        s->SetName(name);
-        return s;
-    }
+    THxSetting *Bound(const QString &path) { return BoundSetting(&f.form, path); }
+    THxSetting *General(const QString &name) { return GeneralSetting(&f.form, name); }
     QByteArray hex() const { return bytes.toHex(' '); }
 
     TestForm f;
@@ -116,12 +107,8 @@ TEST_F(Records, NamesDifferingInCaseMeetUnexpectedContents)
     General(QStringLiteral("value"))->SaveToStream(&stream, names);
     THxSetting *second = General(QStringLiteral("Value"));
     second->SetAsInteger(3);
-    try {
-        second->RestoreFromStream(&stream, names);
-        FAIL() << "no exception";
-    } catch (const EHxSettingException &e) {
-        EXPECT_STREQ(e.what(), "Unexpected stream contents");
-    }
+    ExpectRaises<EHxSettingException>([&] { second->RestoreFromStream(&stream, names); },
+                                      "Unexpected stream contents");
     EXPECT_EQ(second->GetAsInteger(), 3);
 }
 

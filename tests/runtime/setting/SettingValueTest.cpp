@@ -1,4 +1,5 @@
 #include "core/ConvertError.h"
+#include "ExpectRaises.h"
 #include "THxSetting.h"
 
 #include <functional>
@@ -165,12 +166,8 @@ TEST(SettingValue, VariantArraysAreRefusedAndChangeNothing)
     THxSetting s;
     s.SetAsInteger(3);
     for (const QVariant &array : {QVariant(QVariantList{1, 2}), QVariant(QStringList{"a"})}) {
-        try {
-            s.SetAsVariant(array);
-            FAIL() << "no exception";
-        } catch (const EHxSettingException &e) {
-            EXPECT_STREQ(e.what(), "THxSetting.AsVariant cannot accept variant arrays");
-        }
+        ExpectRaises<EHxSettingException>([&] { s.SetAsVariant(array); },
+                                          "THxSetting.AsVariant cannot accept variant arrays");
         EXPECT_EQ(s.Value().VType, hxsvInteger);
         EXPECT_EQ(s.GetAsInteger(), 3);
     }

@@ -1,5 +1,6 @@
 #include "SettingsTestForm.h"
 #include "StorageTestSupport.h"
+#include "TestSettings.h"
 #include "THxSetting.h"
 
 #include <QtEndian>
@@ -19,17 +20,11 @@ protected:
 
     THxSetting *Bound(StorageTestForm &F, const QString &Path)
     {
-        auto *S = new THxSetting(&F.Form);
-        S->SetBoundProperty(Path);
-        S->GatherInitVal();
-        return S;
+        return BoundSetting(&F.Form, Path);
     }
-
     THxSetting *General(StorageTestForm &F, const QString &Name)
     {
-        auto *S = new THxSetting(&F.Form);
-        S->SetName(Name);
-        return S;
+        return GeneralSetting(&F.Form, Name);
     }
 
     QByteArray Stored(const QString &Path, const QString &Name)

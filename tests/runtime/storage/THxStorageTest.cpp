@@ -1,6 +1,7 @@
 #include "THxStorage.h"
 
 #include "core/Exception.h"
+#include "ExpectRaises.h"
 #include "HxSettingExceptions.h"
 #include "StorageTestSupport.h"
 
@@ -83,14 +84,9 @@ TEST_F(THxStorageTest, FailedLevelClosesThePath)
 TEST_F(THxStorageTest, FileConstructorRefusesOtherFiles)
 {
     WriteFile(FilePath(), "just some text\n");
-    try {
-        THxStorage Storage(FilePath());
-        FAIL() << "no exception";
-    } catch (const HxSetting::EHxSettingException &) {
-        FAIL() << "the storage wrapper raises the base class itself";
-    } catch (const hx::Exception &E) {
-        EXPECT_EQ(E.message(), QStringLiteral("Unable to create storage file"));
-    }
+    // The storage wrapper raises the base class itself.
+    ExpectRaises<hx::Exception>([&] { THxStorage Storage(FilePath()); },
+                                "Unable to create storage file");
     EXPECT_EQ(ReadFile(FilePath()), QByteArray("just some text\n"));
     EXPECT_THROW(THxStorage(Dir.filePath("missing/folder/x.stg")), hx::Exception);
 }
