@@ -7,6 +7,7 @@
 #include "HxSettingMessages.h"
 #include "HxSettingTypes.h"
 #include "MRUList.h"
+#include "PublishedProperties.h"
 #include "StreamPrimitives.h"
 #include "THxAppSettings.h"
 #include "THxFormSettings.h"

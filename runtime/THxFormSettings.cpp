@@ -175,6 +175,17 @@ void THxFormSettings::AssignMRUMaxItemWidth(int Value)
     d_func()->FMRUMaxItemWidth = Value;
 }
 
+void THxFormSettings::AssignFormSaveOpt(THxFormSaveOpt Value)
+{
+    d_func()->FFormSaveOpt = Value;
+}
+
+void THxFormSettings::AssignMRUMenu(QMenu *Value)
+{
+    d_func()->FPendingMRUMenuName.clear();
+    d_func()->FMRUMenuItem = Value;
+}
+
 void THxFormSettings::SetFormSaveOpt(THxFormSaveOpt Value)
 {
     Q_D(THxFormSettings);

@@ -117,6 +117,10 @@ public:
     void AssignMRULength(int Value);
     void AssignMRUDisplay(THxMRUDisplayType Value);
     void AssignMRUMaxItemWidth(int Value);
+    void AssignFormSaveOpt(THxFormSaveOpt Value);
+    // The menu only: no entries are moved (the editors run while designing,
+    // when the menu holds none).
+    void AssignMRUMenu(QMenu *Value);
 
     // MRU list (MRUList.cpp)
     QMenu *GetMRUMenu() const;

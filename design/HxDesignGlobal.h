@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QtCore/qglobal.h>
+
+#if defined(HXSETDESIGN_LIBRARY)
+#define HXSETDESIGN_EXPORT Q_DECL_EXPORT
+#else
+#define HXSETDESIGN_EXPORT Q_DECL_IMPORT
+#endif

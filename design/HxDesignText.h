@@ -1,0 +1,62 @@
+#pragma once
+
+#include "HxDesignGlobal.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace HxSetting {
+
+// Names in the editors are looked up and sorted without regard to letter
+// case, in the order of the user's locale.
+HXSETDESIGN_EXPORT int CompareText(const QString &A, const QString &B);
+HXSETDESIGN_EXPORT bool SameText(const QString &A, const QString &B);
+HXSETDESIGN_EXPORT void SortText(QStringList &List);
+// The index of the first entry of List equal to Text without regard to case; -1.
+HXSETDESIGN_EXPORT int IndexOfText(const QStringList &List, const QString &Text);
+
+// An ordered list of keys, each with an object; keys are found without regard
+// to case and may repeat (a lookup finds the first). The objects are not owned.
+template <typename T> class THxKeyedList
+{
+public:
+    struct Entry
+    {
+        QString Key;
+        T *Object;
+    };
+
+    int Count() const { return int(FEntries.size()); }
+    bool IsEmpty() const { return FEntries.isEmpty(); }
+    const QString &Key(int Index) const { return FEntries.at(Index).Key; }
+    T *Object(int Index) const { return FEntries.at(Index).Object; }
+    void Append(const QString &Key, T *Object) { FEntries.append({Key, Object}); }
+    void Delete(int Index) { FEntries.removeAt(Index); }
+    void Clear() { FEntries.clear(); }
+    int IndexOf(const QString &Key) const
+    {
+        for (int i = 0; i < FEntries.size(); ++i)
+            if (SameText(FEntries.at(i).Key, Key))
+                return i;
+        return -1;
+    }
+    T *Find(const QString &Key) const
+    {
+        const int i = IndexOf(Key);
+        return i < 0 ? nullptr : FEntries.at(i).Object;
+    }
+    QStringList Keys() const
+    {
+        QStringList keys;
+        for (const Entry &entry : FEntries)
+            keys.append(entry.Key);
+        return keys;
+    }
+    const QList<Entry> &Entries() const { return FEntries; }
+
+private:
+    QList<Entry> FEntries;
+};
+
+} // namespace HxSetting

@@ -1,0 +1,55 @@
+#include "HxFormComponents.h"
+
+#include "HxDesignText.h"
+#include "IDesigner.h"
+
+#include <QWidget>
+
+namespace HxSetting {
+
+namespace {
+
+void AppendNamed(const QObject *Parent, QList<QObject *> &List)
+{
+    for (QObject *child : Parent->children()) {
+        if (!child->objectName().isEmpty())
+            List.append(child);
+        AppendNamed(child, List);
+    }
+}
+
+} // namespace
+
+QList<QObject *> NamedDescendants(const QObject *Form)
+{
+    QList<QObject *> list;
+    if (Form)
+        AppendNamed(Form, list);
+    return list;
+}
+
+QObject *FindOwnedComponent(const QList<QObject *> &Components, const QString &Name)
+{
+    if (Name.isEmpty())
+        return nullptr;
+    for (QObject *component : Components)
+        if (SameText(component->objectName(), Name))
+            return component;
+    return nullptr;
+}
+
+bool IsFormObject(const QObject *Object)
+{
+    const auto *widget = qobject_cast<const QWidget *>(Object);
+    if (!widget || !widget->isWindow())
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+bool IsNestedObject(const QObject *Object, const QList<QObject *> &Components)
+{
+    return Object && !Object->isWidgetType() && !Components.contains(Object);
+}
+
+} // namespace HxSetting

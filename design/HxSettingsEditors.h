@@ -1,0 +1,48 @@
+#pragma once
+
+#include "HxDesignGlobal.h"
+#include "TComponentEditor.h"
+
+#include <memory>
+
+class QObject;
+
+namespace HxSetting {
+
+class IDesigner;
+
+// The editor of a THxFormSettings: one command, "HxFormSettings Editor".
+class HXSETDESIGN_EXPORT THxFormSettingsEditor : public TComponentEditor
+{
+public:
+    using TComponentEditor::TComponentEditor;
+    void ExecuteVerb(int Index) override;
+    QString GetVerb(int Index) const override;
+    int GetVerbCount() const override;
+};
+
+// The editor of a THxAppSettings: one command, "HxAppSettings Editor".
+class HXSETDESIGN_EXPORT THxAppSettingsEditor : public TComponentEditor
+{
+public:
+    using TComponentEditor::TComponentEditor;
+    void ExecuteVerb(int Index) override;
+    QString GetVerb(int Index) const override;
+    int GetVerbCount() const override;
+};
+
+// The edit commands themselves (verb 0 of the editors above). Each checks that
+// Component is of its class (std::bad_cast otherwise, before anything is
+// shown), runs the property manager modally through RunModal (HxModalRunner.h)
+// parented to Designer.DialogParent(), and after OK writes the result back
+// into the component and reports it to Designer (see IDesigner). Cancel or the
+// close box leave the component untouched and call nothing on Designer.
+HXSETDESIGN_EXPORT void EditFormSettings(QObject *Component, IDesigner &Designer);
+HXSETDESIGN_EXPORT void EditAppSettings(QObject *Component, IDesigner &Designer);
+
+// The editor registered for Component's class (THxFormSettings or
+// THxAppSettings), or null for any other component.
+HXSETDESIGN_EXPORT std::unique_ptr<TComponentEditor> CreateComponentEditor(QObject *Component,
+                                                                           IDesigner *Designer);
+
+} // namespace HxSetting

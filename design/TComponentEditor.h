@@ -1,0 +1,44 @@
+#pragma once
+
+#include "HxDesignGlobal.h"
+
+#include <QString>
+
+class QObject;
+
+namespace HxSetting {
+
+class IDesigner;
+
+// A component's editor: the commands the design surface offers in the
+// component's context menu. Verb 0 is the default (double-click) action.
+//
+// The editor holds its component and designer by reference and keeps no state
+// between commands; the design surface creates one when it needs the verbs
+// and may delete it at any time between commands.
+class HXSETDESIGN_EXPORT TComponentEditor
+{
+public:
+    TComponentEditor(QObject *AComponent, IDesigner *ADesigner);
+    virtual ~TComponentEditor();
+
+    TComponentEditor(const TComponentEditor &) = delete;
+    TComponentEditor &operator=(const TComponentEditor &) = delete;
+
+    // Runs command Index (0 .. GetVerbCount() - 1); any other index does
+    // nothing. Errors of the command propagate as exceptions.
+    virtual void ExecuteVerb(int Index);
+    // The menu text of command Index; empty for any other index.
+    virtual QString GetVerb(int Index) const;
+    virtual int GetVerbCount() const;
+
+    // The edited component, as the design surface gave it.
+    QObject *Component() const { return FComponent; }
+    IDesigner *GetDesigner() const { return FDesigner; }
+
+private:
+    QObject *FComponent;
+    IDesigner *FDesigner;
+};
+
+} // namespace HxSetting
