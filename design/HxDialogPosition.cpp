@@ -23,34 +23,36 @@ void SaveDialogPosition(const QString &Key, const QWidget *Dialog, const QString
     }
 }
 
-bool RestoreDialogPosition(const QString &Key, QWidget *Dialog, QString *Page)
+THxRememberedPlace RestoreDialogPosition(const QString &Key)
 {
-    bool pageFound = false;
+    THxRememberedPlace place;
     try {
         hx::TRegistry registry(hx::HKEY_CURRENT_USER);
         if (!registry.KeyExists(Key) || !registry.OpenKey(Key, false))
-            return false;
-        QPoint place = Dialog->pos();
-        bool moved = false;
-        if (registry.GetDataType(QStringLiteral("Left")) == hx::rdInteger) {
-            place.setX(registry.ReadInteger(QStringLiteral("Left")));
-            moved = true;
-        }
-        if (registry.GetDataType(QStringLiteral("Top")) == hx::rdInteger) {
-            place.setY(registry.ReadInteger(QStringLiteral("Top")));
-            moved = true;
-        }
-        if (moved)
-            Dialog->move(place);
-        if (Page && registry.GetDataType(QStringLiteral("Page")) == hx::rdString) {
-            *Page = registry.ReadString(QStringLiteral("Page"));
-            pageFound = true;
-        }
+            return place;
+        if (registry.GetDataType(QStringLiteral("Left")) == hx::rdInteger)
+            place.Left = registry.ReadInteger(QStringLiteral("Left"));
+        if (registry.GetDataType(QStringLiteral("Top")) == hx::rdInteger)
+            place.Top = registry.ReadInteger(QStringLiteral("Top"));
+        if (registry.GetDataType(QStringLiteral("Page")) == hx::rdString)
+            place.Page = registry.ReadString(QStringLiteral("Page"));
         registry.CloseKey();
     } catch (const hx::Exception &) {
         // A damaged hive: the system's default place.
     }
-    return pageFound;
+    return place;
+}
+
+void THxRememberedPlace::PlaceBeforeShow(QWidget *Dialog) const
+{
+    if (Left && Top)
+        Dialog->move(*Left, *Top);
+}
+
+void THxRememberedPlace::PlaceAfterShow(QWidget *Dialog) const
+{
+    if (Left.has_value() != Top.has_value())
+        Dialog->move(Left.value_or(Dialog->x()), Top.value_or(Dialog->y()));
 }
 
 } // namespace HxSetting

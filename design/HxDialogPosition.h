@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <QString>
 
 class QWidget;
@@ -16,10 +17,22 @@ inline constexpr const char *QuickEditorPositionKey = "SOFTWARE\\Corvandel\\HxSe
 // when the key cannot be opened; no error is reported.
 void SaveDialogPosition(const QString &Key, const QWidget *Dialog, const QString *Page);
 
-// Nothing unless Key exists. Moves Dialog's left and top edges to the values
-// that exist with the integer type, and gives the "Page" text when it exists
-// as a string (true then). Values of another type are ignored; no error is
-// reported.
-bool RestoreDialogPosition(const QString &Key, QWidget *Dialog, QString *Page);
+// What a dialog finds under its key; values of another type than the ones
+// above count as missing.
+struct THxRememberedPlace
+{
+    std::optional<int> Left;
+    std::optional<int> Top;
+    std::optional<QString> Page;
+
+    // With both edges known the dialog is placed before it is shown, so that
+    // it appears there; with one, that edge is set once the system has placed
+    // the dialog.
+    void PlaceBeforeShow(QWidget *Dialog) const;
+    void PlaceAfterShow(QWidget *Dialog) const;
+};
+
+// Nothing unless Key exists; no error is reported.
+THxRememberedPlace RestoreDialogPosition(const QString &Key);
 
 } // namespace HxSetting

@@ -9,9 +9,18 @@ namespace HxSetting {
 
 namespace {
 
+// Qt names some of the children it creates inside its own widgets ("qt_"
+// followed by their role); they are none of the developer's components.
+bool IsQtInternal(const QObject *Object)
+{
+    return Object->objectName().startsWith(QLatin1String("qt_"));
+}
+
 void AppendNamed(const QObject *Parent, QList<QObject *> &List)
 {
     for (QObject *child : Parent->children()) {
+        if (IsQtInternal(child))
+            continue;
         if (!child->objectName().isEmpty())
             List.append(child);
         AppendNamed(child, List);

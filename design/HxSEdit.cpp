@@ -630,9 +630,12 @@ void TfrmEditTHxSettings::setVisible(bool Visible)
 {
     // FormShow runs before the window appears, so that a remembered place is
     // taken instead of the system's default one.
-    if (Visible && !isVisible())
+    const bool showing = Visible && !isVisible();
+    if (showing)
         FormShow();
     QDialog::setVisible(Visible);
+    if (showing)
+        FPlace.PlaceAfterShow(this);
 }
 
 void TfrmEditTHxSettings::FormShow()
@@ -703,11 +706,12 @@ void TfrmEditTHxSettings::SavePosition()
 
 void TfrmEditTHxSettings::RestorePosition()
 {
-    QString page;
-    if (!RestoreDialogPosition(QString::fromLatin1(EditorPositionKey), this, &page))
+    FPlace = RestoreDialogPosition(QString::fromLatin1(EditorPositionKey));
+    FPlace.PlaceBeforeShow(this);
+    if (!FPlace.Page)
         return;
     for (QWidget *tab : {tabGeneral, tabMRU, tabForm, tabBound, tabUnBound}) {
-        if (tab->objectName() == page) {
+        if (tab->objectName() == *FPlace.Page) {
             pgcMain->setCurrentWidget(FStyle == hxesApp ? tabGeneral : tab);
             return;
         }

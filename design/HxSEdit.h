@@ -2,6 +2,7 @@
 
 #include "HxDesignGlobal.h"
 #include "HxDesignText.h"
+#include "HxDialogPosition.h"
 #include "HxFormComponents.h"
 #include "HxSettingTypes.h"
 
@@ -252,6 +253,7 @@ private:
     void SetAbbPathEnabled(bool Enable);
 
     std::unique_ptr<THxDialogHelp> FHelp;
+    THxRememberedPlace FPlace;
     QString FSampleText;
     // The form's components while the tree is built, and the objects being
     // listed on the way down.

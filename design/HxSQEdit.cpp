@@ -141,9 +141,12 @@ void TfrmQuickSelect::SetSettings(const QStringList &Settings)
 
 void TfrmQuickSelect::setVisible(bool Visible)
 {
-    if (Visible && !isVisible())
+    const bool showing = Visible && !isVisible();
+    if (showing)
         FormShow();
     QDialog::setVisible(Visible);
+    if (showing)
+        FPlace.PlaceAfterShow(this);
 }
 
 void TfrmQuickSelect::FormShow()
@@ -342,7 +345,8 @@ void TfrmQuickSelect::SavePosition()
 
 void TfrmQuickSelect::RestorePosition()
 {
-    RestoreDialogPosition(QString::fromLatin1(QuickEditorPositionKey), this, nullptr);
+    FPlace = RestoreDialogPosition(QString::fromLatin1(QuickEditorPositionKey));
+    FPlace.PlaceBeforeShow(this);
 }
 
 } // namespace HxSetting

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HxDesignGlobal.h"
+#include "HxDialogPosition.h"
 #include "HxFormComponents.h"
 
 #include <memory>
@@ -93,6 +94,7 @@ private:
     QList<QObject *> OwnedComponents() const;
 
     std::unique_ptr<THxDialogHelp> FHelp;
+    THxRememberedPlace FPlace;
     QList<QObject *> FComponents;
     QSet<const QObject *> FObjectsBeingListed;
     bool FSelecting = false;

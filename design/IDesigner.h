@@ -44,8 +44,8 @@ public:
     // creation order), each with a non-empty objectName; the form itself is not
     // among them. Designer's own helper objects (spacers, Qt's internal
     // children such as a spin box's line edit) must not be listed. The default
-    // gives the form's descendants with a non-empty objectName, which is right
-    // for forms built in code or by uic.
+    // is NamedDescendants(FormUnderDesign()), which is right for forms built in
+    // code or by uic.
     virtual QList<QObject *> FormComponents() const;
 
     // The widget the editors' dialogs are parented to (they are modal over it).
@@ -76,7 +76,8 @@ public:
 };
 
 // The default component list: Form's descendants with a non-empty objectName,
-// depth first in creation order.
+// depth first in creation order, leaving out the children Qt creates inside
+// its own widgets (named "qt_..."), and what lies below them.
 HXSETDESIGN_EXPORT QList<QObject *> NamedDescendants(const QObject *Form);
 
 } // namespace HxSetting

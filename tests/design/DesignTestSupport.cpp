@@ -1,5 +1,7 @@
 #include "DesignTestSupport.h"
 
+#include "registry/Registry.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -125,17 +127,44 @@ QStringList Items(const QObject *Control)
     return items;
 }
 
-void FinishLabelEdit(QTreeWidget *Tree, const QString &Text)
+namespace {
+
+QLineEdit *LabelEditor(QTreeWidget *Tree)
 {
     QLineEdit *editor = nullptr;
     for (QLineEdit *edit : Tree->viewport()->findChildren<QLineEdit *>())
         if (edit->isVisible())
             editor = edit;
+    return editor;
+}
+
+} // namespace
+
+void CancelLabelEdit(QTreeWidget *Tree)
+{
+    QLineEdit *editor = LabelEditor(Tree);
+    ASSERT_NE(editor, nullptr) << "no label being edited";
+    editor->setText("typed, then cancelled");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+}
+
+void FinishLabelEdit(QTreeWidget *Tree, const QString &Text)
+{
+    QLineEdit *editor = LabelEditor(Tree);
     ASSERT_NE(editor, nullptr) << "no label being edited";
     editor->setText(Text);
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate commits from a queued call.
     QCoreApplication::processEvents();
+}
+
+void ForgetDialogPlaces()
+{
+    hx::TRegistry registry(hx::HKEY_CURRENT_USER);
+    registry.DeleteKey("SOFTWARE\\Corvandel\\HxSetting\\Editor");
+    registry.DeleteKey("SOFTWARE\\Corvandel\\HxSetting\\QEditor");
+    registry.Flush();
 }
 
 void LoadForForm(TfrmEditTHxSettings &D, TestDesignForm &Form)

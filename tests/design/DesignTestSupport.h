@@ -184,6 +184,11 @@ void ClickNode(QTreeWidget *Tree, QTreeWidgetItem *Node, bool OnIcon = true);
 QStringList Items(const QObject *Control);
 // Ends the dialog's in-place edit of a tree label with Text.
 void FinishLabelEdit(QTreeWidget *Tree, const QString &Text);
+// Cancels it with Escape.
+void CancelLabelEdit(QTreeWidget *Tree);
+
+// Removes what the dialogs remembered of their last place and page.
+void ForgetDialogPlaces();
 
 // A property manager filled as the form settings editor fills it, not shown.
 void LoadForForm(HxSetting::TfrmEditTHxSettings &D, TestDesignForm &Form);
