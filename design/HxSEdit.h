@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <QDialog>
+#include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -18,7 +19,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QMenu;
 class QAction;
 class QMouseEvent;
 class QPainter;
