@@ -19,7 +19,8 @@ set(prefix "${WORK_DIR}/stage/hxsettings")
 # no platform internal.
 set(public_headers
   HxErrorReport.h HxSetting.h HxSettingExceptions.h HxSettingGlobal.h HxSettingMessages.h
-  HxSettingTypes.h MRUList.h StreamPrimitives.h THxAppSettings.h THxFormSettings.h
+  HxSettingTypes.h MRUList.h PublishedProperties.h StreamPrimitives.h THxAppSettings.h
+  THxFormSettings.h
   THxNameTable.h THxSetting.h THxSettings.h THxStorage.h
   core/ConvertError.h core/Exception.h core/PlatformGlobal.h
   registry/Registry.h
