@@ -1,6 +1,8 @@
 #include "DbGrid.h"
 
 #include "DbError.h"
+#include "DemoMessages.h"
+#include "FieldLengthValidator.h"
 #include "RowIndicator.h"
 #include "Table.h"
 
@@ -8,13 +10,16 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QStyledItemDelegate>
 
 namespace {
 
-// The in-place editor of a text field takes no more than the field holds.
+// The in-place editor of a text field takes no more characters than the field
+// holds; what the field holds already is shown whole.
 class FieldSizeDelegate : public QStyledItemDelegate
 {
 public:
@@ -28,10 +33,21 @@ public:
         auto *model = qobject_cast<QSqlTableModel *>(m_grid->model());
         if (line && model && m_grid->table()) {
             const int size = m_grid->table()->FieldSize(model->record().fieldName(index.column()));
-            if (size >= 0)
-                line->setMaxLength(size);
+            if (size >= 0) {
+                auto *validator = new FieldLengthValidator(size, line);
+                QObject::connect(line, &QLineEdit::textChanged, validator,
+                                 &FieldLengthValidator::SetCurrentText);
+                line->setValidator(validator);
+            }
         }
         return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *validator = editor->findChild<FieldLengthValidator *>())
+            validator->SetCurrentText(index.data(Qt::EditRole).toString());
+        QStyledItemDelegate::setEditorData(editor, index);
     }
 
 private:
@@ -81,6 +97,15 @@ void DbGrid::SetTable(Table *table)
     connect(table, &Table::CurrentRowChanged, this, &DbGrid::FollowTable);
     connect(table, &Table::StateChanged, verticalHeader()->viewport(),
             qOverload<>(&QWidget::update));
+    connect(table, &Table::StateChanged, this, [this](Table::State state) {
+        if (state != Table::State::Edit && state != Table::State::Insert)
+            m_moveRefused = false;
+    });
+    // A change typed after a refused move is a new change: its refusal warns again.
+    connect(table->Model(), &QAbstractItemModel::dataChanged, this, [this] {
+        if (m_table && !m_table->Changing())
+            m_moveRefused = false;
+    });
     ShowColumns();
 }
 
@@ -127,10 +152,36 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
     if (m_following || !m_table || !m_table->Active() || m_table->Changing() ||
         !current.isValid() || current.row() == m_table->CurrentRow())
         return;
-    Run([&] { m_table->MoveTo(current.row()); });
+    MoveTo(current.row());
     // A refused move (the pending edit could not be posted) stays where it was.
     if (current.row() != m_table->CurrentRow())
         QMetaObject::invokeMethod(this, &DbGrid::FollowTable, Qt::QueuedConnection);
+}
+
+// Moving posts the pending change. When the table refuses it, the user stays on
+// the record with the change kept and is told how to drop it; the next move
+// after that drops it and goes on, so that nobody is held on a record whose
+// change can never be written.
+void DbGrid::MoveTo(int row)
+{
+    if (m_moveRefused) {
+        m_moveRefused = false;
+        Run([&] { m_table->MoveTo(row, Table::PendingChange::Drop); });
+        return;
+    }
+    try {
+        m_table->MoveTo(row);
+    } catch (const DbError &error) {
+        const bool pending =
+            m_table->state() == Table::State::Edit || m_table->state() == Table::State::Insert;
+        m_moveRefused = pending;
+        emit ErrorRaised(pending
+                             ? error.message() + QLatin1Char(' ') + DemoMessages::ChangeKeptOnMove()
+                             : error.message(),
+                         error.detail());
+    } catch (const std::exception &error) {
+        emit ErrorRaised(QString::fromUtf8(error.what()), QString());
+    }
 }
 
 // Opening the in-place editor puts the record into the edit state, as typing
@@ -177,16 +228,53 @@ void DbGrid::OnFocusChanged(QWidget *old, QWidget *now)
 
 bool DbGrid::ConfirmDelete()
 {
-    return QMessageBox::question(this, QApplication::applicationName(), tr("Delete record?")) ==
-           QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, QApplication::applicationName(),
+                    DemoMessages::ConfirmDeleteRecord(), QMessageBox::NoButton, this);
+    QPushButton *yes = box.addButton(DemoMessages::Yes(), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(DemoMessages::No(), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+// A dotted frame inside the current cell while the grid has the focus.
+void DbGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (!hasFocus() || !currentIndex().isValid() || state() == QAbstractItemView::EditingState)
+        return;
+    const QRect cell = visualRect(currentIndex()).adjusted(1, 1, -2, -2);
+    if (!cell.isValid())
+        return;
+    QPainter painter(viewport());
+    const bool selected = selectionModel() && selectionModel()->isSelected(currentIndex());
+    painter.setPen(QPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text), 1,
+                        Qt::DotLine));
+    painter.drawRect(cell);
+}
+
+void DbGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void DbGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    viewport()->update();
 }
 
 template <typename Operation> void DbGrid::Run(Operation operation)
 {
     try {
         operation();
+    } catch (const DbError &error) {
+        emit ErrorRaised(error.message(), error.detail());
+    } catch (const hx::Exception &error) {
+        emit ErrorRaised(error.message(), QString());
     } catch (const std::exception &error) {
-        const auto *hxError = dynamic_cast<const hx::Exception *>(&error);
-        emit ErrorRaised(hxError ? hxError->message() : QString::fromUtf8(error.what()));
+        emit ErrorRaised(QString::fromUtf8(error.what()), QString());
     }
 }

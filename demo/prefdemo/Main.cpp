@@ -1,6 +1,8 @@
 #include "Main.h"
 
 #include "BlobStream.h"
+#include "DbError.h"
+#include "DemoMessages.h"
 #include "Table.h"
 
 #include <HxSetting.h>
@@ -14,9 +16,21 @@ const int UserNameSize = 20;
 // The window's outer position; uic keeps only the size of a form's geometry.
 const QPoint FormPosition(251, 280);
 
-void ShowInMessageBox(QWidget *form, const QString &message)
+// Fonts close to the designed one in width, tried before the system's
+// substitute; the first one installed is taken.
+const QStringList FontFamilies{
+    QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+    QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans")};
+// Below this no font is made smaller to fit a caption.
+const int SmallestFontPixels = 8;
+
+void ShowInMessageBox(QWidget *form, const QString &message, const QString &detail)
 {
-    QMessageBox::critical(form, QApplication::applicationName(), message);
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message,
+                    QMessageBox::Ok, form);
+    if (!detail.isEmpty())
+        box.setInformativeText(DemoMessages::DriverDetail(detail));
+    box.exec();
 }
 
 } // namespace
@@ -36,12 +50,37 @@ TForm1::TForm1(QWidget *parent)
 
     setupUi(this);
     move(FormPosition);
+    FitFontToCaptions();
     // Labels fit themselves to their captions, whatever font stands in for the
     // designed one.
     Label1->adjustSize();
     Label2->adjustSize();
     DBGrid1->SetTable(tblPreferences);
     connect(DBGrid1, &DbGrid::ErrorRaised, this, &TForm1::ShowException);
+}
+
+// The designed font is rarely installed, and the system's stand-in for it may
+// be wider: the form takes a font of similar width if there is one, and makes
+// it smaller until every button's caption fits with the button's margins.
+void TForm1::FitFontToCaptions()
+{
+    QFont designed = font();
+    designed.setFamilies(FontFamilies);
+    designed.setPixelSize(QFontInfo(font()).pixelSize());
+    setFont(designed);
+    const QList<QAbstractButton *> buttons{Button1, Button2, Button3, CheckBox1};
+    auto fits = [&] {
+        for (const QAbstractButton *button : buttons) {
+            if (button->sizeHint().width() > button->width())
+                return false;
+        }
+        return true;
+    };
+    QFont smaller = font();
+    while (!fits() && smaller.pixelSize() > SmallestFontPixels) {
+        smaller.setPixelSize(smaller.pixelSize() - 1);
+        setFont(smaller);
+    }
 }
 
 TForm1::~TForm1() = default;
@@ -99,15 +138,17 @@ template <typename Handler> void TForm1::RunHandler(Handler handler)
 {
     try {
         handler();
+    } catch (const DbError &error) {
+        ShowException(error.message(), error.detail());
     } catch (const hx::Exception &error) {
-        ShowException(error.message());
+        ShowException(error.message(), QString());
     } catch (const std::exception &error) {
-        ShowException(QString::fromUtf8(error.what()));
+        ShowException(QString::fromUtf8(error.what()), QString());
     }
 }
 
-void TForm1::ShowException(const QString &message)
+void TForm1::ShowException(const QString &message, const QString &detail)
 {
     if (m_exceptionDisplay)
-        m_exceptionDisplay(this, message);
+        m_exceptionDisplay(this, message, detail);
 }

@@ -18,8 +18,10 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
     ~TForm1() override;
 
-    // Shows an error that a handler raised. A message box by default.
-    using ExceptionDisplay = std::function<void(QWidget *form, const QString &message)>;
+    // Shows an error that a handler raised: its message, and the database
+    // driver's own text as a detail when there is one. A message box by default.
+    using ExceptionDisplay =
+        std::function<void(QWidget *form, const QString &message, const QString &detail)>;
     void SetExceptionDisplay(ExceptionDisplay display) { m_exceptionDisplay = std::move(display); }
 
     Table *tblPreferences;
@@ -38,7 +40,8 @@ protected:
 
 private:
     template <typename Handler> void RunHandler(Handler handler);
-    void ShowException(const QString &message);
+    void ShowException(const QString &message, const QString &detail);
+    void FitFontToCaptions();
 
     ExceptionDisplay m_exceptionDisplay;
 };

@@ -1,6 +1,8 @@
 #include "Table.h"
 
 #include "DbError.h"
+#include "DemoMessages.h"
+#include "TextLength.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +39,29 @@ public:
     using QSqlTableModel::QSqlTableModel;
 };
 
+// The driver's own words, without Qt's generic tail ("Unable to fetch row").
+QString DriverText(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+bool IsReadOnlyError(const QSqlError &error)
+{
+    // SQLITE_READONLY and its extended codes.
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && (code & 0xFF) == 8;
+}
+
 } // namespace
+
+DbError Table::WriteError(const QSqlError &error) const
+{
+    if (IsReadOnlyError(error))
+        return DbError(DemoMessages::TableFileReadOnly(FilePath()), DriverText(error));
+    return DbError(DemoMessages::CannotWriteRecord(FilePath()), DriverText(error));
+}
 
 Table::Table(QObject *parent)
     : QObject(parent),
@@ -88,37 +112,39 @@ void Table::Open()
 // never a new empty database.
 void Table::OpenDatabase()
 {
-    const QString path = QDir::current().absoluteFilePath(m_databaseName);
+    const QString path = FilePath();
     const QFileInfo info(path);
     if (!info.exists())
-        throw DbError(tr("The table file %1 does not exist.").arg(QDir::toNativeSeparators(path)));
+        throw DbError(DemoMessages::TableFileMissing(path));
     if (!info.isFile())
-        throw DbError(tr("The table file %1 is not a file.").arg(QDir::toNativeSeparators(path)));
+        throw DbError(DemoMessages::TableFileNotAFile(path));
 
     QSqlDatabase db = Database();
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+    db.setConnectOptions(m_readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
+                                    : QStringLiteral("QSQLITE_OPEN_URI"));
     db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
-                       QStringLiteral("?mode=rw"));
+                       (m_readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw")));
     if (!db.open())
-        throw DbError(tr("Cannot open the table file %1: %2")
-                          .arg(QDir::toNativeSeparators(path), db.lastError().text()));
+        throw DbError(DemoMessages::CannotOpenTableFile(path), DriverText(db.lastError()));
     // SQLite reads the file only at the first statement.
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-        throw DbError(tr("The table file %1 is not a SQLite database: %2")
-                          .arg(QDir::toNativeSeparators(path), probe.lastError().text()));
+        throw DbError(DemoMessages::NotASqliteDatabase(path), DriverText(probe.lastError()));
+}
+
+QString Table::FilePath() const
+{
+    return QDir::current().absoluteFilePath(m_databaseName);
 }
 
 void Table::CheckTable()
 {
     const QSqlRecord fields = Database().record(m_tableName);
     if (fields.isEmpty())
-        throw DbError(
-            tr("The table file %1 holds no table \"%2\".").arg(m_databaseName, m_tableName));
+        throw DbError(DemoMessages::NoSuchTable(FilePath(), m_tableName));
     for (const QString &field : m_requiredFields) {
         if (fields.indexOf(field) < 0)
-            throw DbError(tr("The table \"%1\" in %2 has no field \"%3\".")
-                              .arg(m_tableName, m_databaseName, field));
+            throw DbError(DemoMessages::NoSuchFieldInFile(FilePath(), m_tableName, field));
     }
 }
 
@@ -126,7 +152,7 @@ void Table::SelectAll()
 {
     m_model->setTable(m_tableName);
     if (!m_model->select())
-        throw DbError(m_model->lastError().text());
+        throw DbError(DemoMessages::CannotReadTable(FilePath()), DriverText(m_model->lastError()));
     while (m_model->canFetchMore())
         m_model->fetchMore();
 }
@@ -203,7 +229,7 @@ void Table::StartInsert(int row)
 void Table::Post()
 {
     CheckEditing();
-    CheckFieldSizes();
+    CheckTextFields();
     const bool inserting = m_state == State::Insert;
     if (!inserting)
         CheckSingleRecord(m_currentRow);
@@ -212,7 +238,7 @@ void Table::Post()
         for (const QString &field : std::as_const(m_modifiedFields))
             m_model->setData(m_model->index(m_currentRow, FieldIndex(field)), m_buffers[field]);
         if (!m_model->submitAll())
-            throw DbError(tr("Cannot write the record: %1").arg(m_model->lastError().text()));
+            throw WriteError(m_model->lastError());
         while (m_model->canFetchMore())
             m_model->fetchMore();
     }
@@ -245,7 +271,7 @@ void Table::Delete()
         return;
     }
     if (RecordCount() == 0)
-        throw DbError(tr("The table holds no record to delete."));
+        throw DbError(DemoMessages::NoRecordToDelete());
     const int row = m_currentRow;
     CheckSingleRecord(row);
     {
@@ -255,9 +281,11 @@ void Table::Delete()
         SetState(State::Browse);
         m_model->removeRow(row);
         if (!m_model->submitAll()) {
-            const QString error = m_model->lastError().text();
+            const QSqlError error = m_model->lastError();
             m_model->revertAll();
-            throw DbError(tr("Cannot delete the record: %1").arg(error));
+            throw IsReadOnlyError(error)
+                ? DbError(DemoMessages::TableFileReadOnly(FilePath()), DriverText(error))
+                : DbError(DemoMessages::CannotDeleteRecord(FilePath()), DriverText(error));
         }
         while (m_model->canFetchMore())
             m_model->fetchMore();
@@ -265,14 +293,18 @@ void Table::Delete()
     SetCurrentRow(RecordCount() == 0 ? -1 : qMin(row, RecordCount() - 1));
 }
 
-void Table::MoveTo(int row)
+void Table::MoveTo(int row, PendingChange pending)
 {
     CheckActive();
     if (row == m_currentRow || row < 0 || row >= RecordCount())
         return;
-    // Posting re-reads the table, so the target is found again by its key.
+    // Posting re-reads the table and dropping an insertion removes its row, so
+    // the target is found again by its key.
     const QSqlRecord target = static_cast<RecordModel *>(m_model)->primaryValues(row);
-    CheckBrowseMode();
+    if (pending == PendingChange::Drop)
+        Cancel();
+    else
+        CheckBrowseMode();
     const int found = FindRow(target);
     SetCurrentRow(found >= 0 ? found : qMin(row, RecordCount() - 1));
 }
@@ -308,23 +340,30 @@ void Table::SetFieldModified(const QString &field, bool modified)
 void Table::CheckActive() const
 {
     if (!Active())
-        throw DbError(tr("Cannot perform this operation on a closed table."));
+        throw DbError(DemoMessages::TableClosed(FilePath()));
 }
 
 void Table::CheckEditing() const
 {
     CheckActive();
     if (m_state != State::Edit && m_state != State::Insert)
-        throw DbError(tr("The table is not in edit or insert mode."));
+        throw DbError(DemoMessages::NotEditing());
 }
 
-void Table::CheckFieldSizes() const
+// Only what was changed is checked: a value another program stored stays as it
+// is, whatever its length, as long as nobody edits it.
+void Table::CheckTextFields() const
 {
-    const QSqlRecord record = m_model->record(m_currentRow);
     for (auto it = m_fieldSizes.cbegin(); it != m_fieldSizes.cend(); ++it) {
-        if (record.value(it.key()).toString().size() > it.value())
-            throw DbError(
-                tr("The field \"%1\" holds at most %2 characters.").arg(it.key()).arg(it.value()));
+        const QModelIndex index = m_model->index(m_currentRow, FieldIndex(it.key()));
+        if (!m_model->isDirty(index))
+            continue;
+        const QString text = m_model->data(index, Qt::EditRole).toString();
+        // SQLite would store a lone surrogate as bytes that are not UTF-8.
+        if (!QStringView(text).isValidUtf16())
+            throw DbError(DemoMessages::FieldTextInvalid(it.key()));
+        if (CharacterCount(text) > it.value())
+            throw DbError(DemoMessages::FieldTooLong(it.key(), it.value()));
     }
 }
 
@@ -347,17 +386,16 @@ void Table::CheckSingleRecord(int row) const
     for (int i = 0; i < values.count(); ++i)
         query.addBindValue(values.value(i));
     if (!query.exec() || !query.next())
-        throw DbError(tr("Cannot read the table: %1").arg(query.lastError().text()));
+        throw DbError(DemoMessages::CannotReadTable(FilePath()), DriverText(query.lastError()));
     if (query.value(0).toInt() > 1)
-        throw DbError(tr("The table has no key, and another record holds the same values as "
-                         "this one: the record cannot be changed or deleted on its own."));
+        throw DbError(DemoMessages::RecordNotUnique());
 }
 
 int Table::FieldIndex(const QString &field) const
 {
     const int column = m_model->fieldIndex(field);
     if (column < 0)
-        throw DbError(tr("The table has no field \"%1\".").arg(field));
+        throw DbError(DemoMessages::NoSuchField(field));
     return column;
 }
 

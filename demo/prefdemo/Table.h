@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+class DbError;
 class QSqlDatabase;
+class QSqlError;
 class QSqlRecord;
 class QSqlTableModel;
 
@@ -32,9 +34,15 @@ public:
     QString DatabaseName() const { return m_databaseName; }
     void SetTableName(const QString &tableName) { m_tableName = tableName; }
     QString TableName() const { return m_tableName; }
+    // The full path of the file in the current directory.
+    QString FilePath() const;
+    // Opens the file for reading only: every post is refused by the file.
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool ReadOnly() const { return m_readOnly; }
     // The fields the program needs; Open fails on a table without them.
     void SetRequiredFields(const QStringList &fields) { m_requiredFields = fields; }
     // The most characters a text field may hold; longer values are refused.
+    // Characters, not UTF-16 units.
     void SetFieldSize(const QString &field, int characters) { m_fieldSizes[field] = characters; }
     int FieldSize(const QString &field) const { return m_fieldSizes.value(field, -1); }
 
@@ -51,9 +59,11 @@ public:
     bool Active() const { return m_state != State::Inactive; }
     int RecordCount() const;
     int CurrentRow() const { return m_currentRow; }
-    // Makes another record current; a pending edit is posted first, an
-    // insertion nobody changed is abandoned.
-    void MoveTo(int row);
+    // What a move does with a change not yet posted.
+    enum class PendingChange { Post, Drop };
+    // Makes another record current; a pending edit is posted first (or dropped),
+    // an insertion nobody changed is abandoned.
+    void MoveTo(int row, PendingChange pending = PendingChange::Post);
     // Whether the record being edited or inserted differs from the table.
     bool Modified() const { return m_recordChanged || !m_modifiedFields.isEmpty(); }
     // True while the table itself changes its records (insert, post, cancel...).
@@ -81,7 +91,8 @@ private:
     void CheckTable();
     void SelectAll();
     void StartInsert(int row);
-    void CheckFieldSizes() const;
+    void CheckTextFields() const;
+    DbError WriteError(const QSqlError &error) const;
     void CheckSingleRecord(int row) const;
     int FieldIndex(const QString &field) const;
     int RowOfLastInsert() const;
@@ -94,6 +105,7 @@ private:
 
     QString m_databaseName;
     QString m_tableName;
+    bool m_readOnly = false;
     QStringList m_requiredFields;
     QHash<QString, int> m_fieldSizes;
     QString m_connectionName;

@@ -3,10 +3,41 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QToolButton>
 
+namespace {
+
+// Drawn over the arrow buttons, which cover the whole control, while the
+// control has the focus; clicks pass through it.
+class FocusMark : public QWidget
+{
+public:
+    explicit FocusMark(QWidget *control) : QWidget(control), m_control(control)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_control->hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+
+private:
+    QWidget *m_control;
+};
+
+} // namespace
+
 UpDown::UpDown(QWidget *parent)
-    : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
+    : QWidget(parent), m_focusMark(new FocusMark(this)), m_up(new QToolButton(this)),
+      m_down(new QToolButton(this))
 {
     setFocusPolicy(Qt::TabFocus);
     for (QToolButton *button : {m_up, m_down}) {
@@ -64,7 +95,28 @@ bool UpDown::event(QEvent *event)
     // The associate may come after this control in the form file.
     if (event->type() == QEvent::Polish && !m_associate)
         ResolveAssociate();
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        m_focusMark->update();
     return QWidget::event(event);
+}
+
+// Up and Down typed into the associated edit step the position.
+bool UpDown::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_associate && event->type() == QEvent::KeyPress && isEnabled()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Up) {
+                StepBy(1);
+                return true;
+            }
+            if (key->key() == Qt::Key_Down) {
+                StepBy(-1);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void UpDown::keyPressEvent(QKeyEvent *event)
@@ -83,12 +135,16 @@ void UpDown::resizeEvent(QResizeEvent *event)
     const int half = height() / 2;
     m_up->setGeometry(0, 0, width(), half);
     m_down->setGeometry(0, half, width(), height() - half);
+    m_focusMark->setGeometry(rect());
+    m_focusMark->raise();
 }
 
 void UpDown::ResolveAssociate()
 {
-    if (m_associate)
+    if (m_associate) {
         disconnect(m_associate, nullptr, this, nullptr);
+        m_associate->removeEventFilter(this);
+    }
     m_associate = nullptr;
     if (m_associateName.isEmpty() || !parentWidget())
         return;
@@ -96,6 +152,7 @@ void UpDown::ResolveAssociate()
         parentWidget()->findChild<QLineEdit *>(m_associateName, Qt::FindDirectChildrenOnly);
     if (!m_associate)
         return;
+    m_associate->installEventFilter(this);
     connect(m_associate, &QLineEdit::textEdited, this, &UpDown::TakeTextOfAssociate);
     connect(m_associate, &QLineEdit::editingFinished, this, &UpDown::ShowPositionInAssociate);
     ShowPositionInAssociate();

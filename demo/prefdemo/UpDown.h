@@ -6,8 +6,9 @@
 #include <QWidget>
 
 // An up-down control: two arrow buttons that step an integer Position within
-// [Min, Max]. When associated with a line edit, the edit shows the position and
-// a number typed into it becomes the position.
+// [Min, Max]. When associated with a line edit, the edit shows the position, a
+// number typed into it becomes the position, and its Up and Down keys step the
+// position as this control's own do. A dotted frame marks the focus.
 class UpDown : public QWidget
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -53,6 +55,7 @@ private:
     void ShowPositionInAssociate();
     int Bounded(int value) const;
 
+    QWidget *m_focusMark;
     QToolButton *m_up;
     QToolButton *m_down;
     QPointer<QLineEdit> m_associate;

@@ -4,8 +4,11 @@
 #include "Table.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QSqlTableModel>
 #include <QTest>
 #include <QTimer>
 
@@ -23,6 +26,7 @@ struct BadDatabase
 class PrefDemoBadInput : public PrefDemoFixture
 {
 public:
+    QString Path() const { return DatabasePath(); }
     void Exec(const QStringList &statements) { Execute(statements); }
     void WriteFile(const QByteArray &bytes)
     {
@@ -35,28 +39,37 @@ public:
 TEST_F(PrefDemoBadInput, ABadTableFileLeavesTheTableClosed)
 {
     const QList<BadDatabase> cases{
-        {"missing", [](PrefDemoFixture &) {}, "does not exist"},
+        {"missing", [](PrefDemoFixture &) {}, "Die Tabellendatei %1 gibt es nicht."},
         {"not SQLite",
          [](PrefDemoFixture &f) {
              static_cast<PrefDemoBadInput &>(f).WriteFile(QByteArray(4096, 'x'));
          },
-         "is not a SQLite database"},
+         "Die Datei %1 ist keine SQLite-Datenbank."},
         {"no table",
          [](PrefDemoFixture &f) {
              static_cast<PrefDemoBadInput &>(f).Exec({"CREATE TABLE other (x)"});
          },
-         "holds no table \"prefs\""},
+         "Die Datei %1 enthält keine Tabelle „prefs“."},
         {"no Preferences field",
          [](PrefDemoFixture &f) {
              static_cast<PrefDemoBadInput &>(f).Exec({"CREATE TABLE prefs (UserName TEXT)"});
          },
-         "has no field \"Preferences\""},
+         "Der Tabelle „prefs“ in %1 fehlt das Feld „Preferences“."},
+        {"a folder",
+         [](PrefDemoFixture &f) { QDir().mkdir(static_cast<PrefDemoBadInput &>(f).Path()); },
+         "Die Tabellendatei %1 ist keine Datei."},
     };
+    // Every message names the file by its full path and tells how to make the
+    // sample database in its folder.
+    const QString path = QDir::toNativeSeparators(DatabasePath());
+    const QString makeIt = QString("bash scripts/make-sample-db.sh \"%1\"")
+                               .arg(QDir::toNativeSeparators(m_dir.path()));
     for (const BadDatabase &bad : cases) {
         SCOPED_TRACE(bad.what);
         QFile::remove(DatabasePath());
+        QDir().rmdir(DatabasePath());
         bad.make(*this);
-        const bool existed = QFile::exists(DatabasePath());
+        const bool existed = QFileInfo(DatabasePath()).isFile();
         const QByteArray before = existed ? [&] {
             QFile file(DatabasePath());
             file.open(QIODevice::ReadOnly);
@@ -66,14 +79,20 @@ TEST_F(PrefDemoBadInput, ABadTableFileLeavesTheTableClosed)
         messages.clear();
         ShowWindow();
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].contains(bad.messagePart)) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].startsWith(QString(bad.messagePart).arg(path)))
+            << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].endsWith(makeIt)) << messages[0].toStdString();
         EXPECT_FALSE(form->tblPreferences->Active());
 
         messages.clear();
         ClickSave();
         ClickRestore();
-        EXPECT_EQ(messages, QStringList(2, "Cannot perform this operation on a closed table."));
-        EXPECT_EQ(QFile::exists(DatabasePath()), existed);
+        EXPECT_EQ(messages,
+                  QStringList(2, QString("Die Tabelle aus %1 ist nicht geöffnet. Das Programm "
+                                         "öffnet sie beim Start: Beheben Sie den Fehler, den es "
+                                         "dabei meldete, und starten Sie es neu.")
+                                     .arg(path)));
+        EXPECT_EQ(QFileInfo(DatabasePath()).isFile(), existed);
         if (existed) {
             QFile file(DatabasePath());
             file.open(QIODevice::ReadOnly);
@@ -151,17 +170,39 @@ TEST_F(PrefDemoBadInput, AHandlersErrorIsShownInAMessageBox)
     EXPECT_TRUE(form->isVisible());
 }
 
-TEST_F(PrefDemoBadInput, ARefusedPostShowsTheTablesErrorAndKeepsTheEdit)
+// A file SQLite opens for reading only refuses every write, also for root,
+// who ignores the file's mode bits.
+class PrefDemoReadOnly : public PrefDemoFixture
+{
+protected:
+    void ShowReadOnlyWindow()
+    {
+        CreateWindow();
+        form->tblPreferences->SetReadOnly(true);
+        ShowCreatedWindow();
+    }
+
+    void ClickRow(int row)
+    {
+        const QRect cell = form->DBGrid1->visualRect(form->DBGrid1->model()->index(row, 1));
+        QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+        QCoreApplication::processEvents(); // a refused move returns on a queued call
+    }
+};
+
+TEST_F(PrefDemoReadOnly, ARefusedSaveSaysWhyAndKeepsTheDriversTextAsADetail)
 {
     CreateDatabase({"Anna"});
     SetPreferences("Anna", QByteArray("kept"));
-    Execute({"CREATE TRIGGER refuse BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'refused "
-             "by the file'); END"});
-    ShowWindow();
+    ShowReadOnlyWindow();
     form->UpDown1->SetPosition(8);
     ClickSave();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("refused by the file")) << messages[0].toStdString();
+    EXPECT_EQ(messages, QStringList{QString("Die Tabellendatei %1 ist schreibgeschützt: Der "
+                                            "Datensatz ließ sich nicht schreiben.")
+                                        .arg(QDir::toNativeSeparators(DatabasePath()))});
+    ASSERT_EQ(details.size(), 1);
+    EXPECT_TRUE(details[0].contains("readonly")) << details[0].toStdString();
+    EXPECT_FALSE(details[0].contains("Unable to")) << details[0].toStdString();
     EXPECT_EQ(form->tblPreferences->state(), Table::State::Edit);
     EXPECT_EQ(StoredPreferences("Anna").toByteArray(), "kept");
 
@@ -169,22 +210,65 @@ TEST_F(PrefDemoBadInput, ARefusedPostShowsTheTablesErrorAndKeepsTheEdit)
     EXPECT_EQ(StoredPreferences("Anna").toByteArray(), "kept");
 }
 
-TEST_F(PrefDemoBadInput, AMoveWhosePostIsRefusedStaysOnTheRecord)
+// Whether a save or a typed name left the change pending, and whether the file
+// refuses it for being read-only or by a trigger of its own: the first move
+// stays and says how to drop the change, the second drops it and moves.
+TEST_F(PrefDemoReadOnly, ARefusedMoveDoesNotHoldTheUserOnTheRecord)
 {
-    CreateDatabase({"Anna", "Bernd"});
-    Execute({"CREATE TRIGGER refuse BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'refused "
-             "by the file'); END"});
-    ShowWindow();
-    TypeInGrid("Annette");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCoreApplication::processEvents(); // the editor commits on a queued call
-    const QRect bernd = form->DBGrid1->visualRect(form->DBGrid1->model()->index(1, 1));
-    QTest::mouseClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, bernd.center());
-    QCoreApplication::processEvents();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("refused by the file")) << messages[0].toStdString();
-    EXPECT_EQ(form->tblPreferences->CurrentRow(), 0);
-    EXPECT_EQ(form->DBGrid1->currentIndex().row(), 0);
-    EXPECT_EQ(form->tblPreferences->state(), Table::State::Edit);
-    EXPECT_EQ(StoredUsers()[0].name, "Anna");
+    const QString kept = "Die Änderung bleibt erhalten: Esc verwirft sie, ebenso ein zweiter "
+                         "Wechsel in eine andere Zeile.";
+    const QList<std::pair<const char *, bool>> cases{{"read-only file, pending save", true},
+                                                     {"refusing trigger, typed name", false}};
+    for (const auto &[what, readOnly] : cases) {
+        SCOPED_TRACE(what);
+        QFile::remove(DatabasePath());
+        CreateDatabase({"Anna", "Bernd"});
+        messages.clear();
+        details.clear();
+        if (readOnly) {
+            ShowReadOnlyWindow();
+            ClickSave();
+        } else {
+            Execute({"CREATE TRIGGER refuse BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, "
+                     "'refused by the file'); END"});
+            ShowWindow();
+            TypeInGrid("Annette");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents(); // the editor commits on a queued call
+        }
+        const qsizetype before = messages.size();
+        ClickRow(1);
+        ASSERT_EQ(messages.size(), before + 1);
+        EXPECT_TRUE(messages.last().endsWith(kept)) << messages.last().toStdString();
+        EXPECT_FALSE(messages.last().contains("Unable to")) << messages.last().toStdString();
+        EXPECT_FALSE(details.last().isEmpty());
+        EXPECT_EQ(form->tblPreferences->CurrentRow(), 0);
+        EXPECT_EQ(form->DBGrid1->currentIndex().row(), 0);
+        EXPECT_EQ(form->tblPreferences->state(), Table::State::Edit);
+
+        ClickRow(1);
+        EXPECT_EQ(messages.size(), before + 1) << messages.last().toStdString();
+        EXPECT_EQ(form->tblPreferences->CurrentRow(), 1);
+        EXPECT_EQ(form->DBGrid1->currentIndex().row(), 1);
+        EXPECT_EQ(form->tblPreferences->state(), Table::State::Browse);
+        EXPECT_EQ(form->tblPreferences->Model()->index(0, 1).data().toString(), "Anna");
+        EXPECT_EQ(StoredUsers()[0].name, "Anna");
+        EXPECT_TRUE(StoredUsers()[0].preferences.isNull());
+        form.reset();
+    }
+}
+
+// After the warning, Esc drops the change at once and moving is free again.
+TEST_F(PrefDemoReadOnly, EscAfterARefusedMoveDropsTheChange)
+{
+    CreateDatabase({"Anna", "Bernd", "Clara"});
+    ShowReadOnlyWindow();
+    ClickSave();
+    ClickRow(1);
+    ASSERT_EQ(messages.size(), 2);
+    QTest::keyClick(form->DBGrid1, Qt::Key_Escape);
+    EXPECT_EQ(form->tblPreferences->state(), Table::State::Browse);
+    ClickRow(2);
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(form->tblPreferences->CurrentRow(), 2);
 }

@@ -14,8 +14,21 @@ void PrefDemoFixture::TearDown()
 
 void PrefDemoFixture::ShowWindow()
 {
+    CreateWindow();
+    ShowCreatedWindow();
+}
+
+void PrefDemoFixture::CreateWindow()
+{
     form = std::make_unique<TForm1>();
-    form->SetExceptionDisplay([this](QWidget *, const QString &message) { messages << message; });
+    form->SetExceptionDisplay([this](QWidget *, const QString &message, const QString &detail) {
+        messages << message;
+        details << detail;
+    });
+}
+
+void PrefDemoFixture::ShowCreatedWindow()
+{
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();

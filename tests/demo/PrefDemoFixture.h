@@ -12,8 +12,11 @@ protected:
     void TearDown() override;
 
     // Creates and shows the window; the errors it would show in a message box
-    // are collected in messages.
+    // are collected in messages, the database's own texts in details.
     void ShowWindow();
+    // The two halves of ShowWindow, for a test that sets the table up between.
+    void CreateWindow();
+    void ShowCreatedWindow();
     void SelectUser(const QString &name);
     // Types into the current cell of the grid, as a user would: the first key
     // opens the in-place editor, the others go to it.
@@ -24,4 +27,5 @@ protected:
 
     std::unique_ptr<TForm1> form;
     QStringList messages;
+    QStringList details;
 };

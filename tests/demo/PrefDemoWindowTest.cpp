@@ -286,16 +286,25 @@ TEST_F(PrefDemoWindow, UsersAreAppendedAndDeletedInTheGrid)
 TEST_F(PrefDemoWindow, TheGridDeletesAfterAskingAndInserts)
 {
     SelectUser("Bernd");
-    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    // Asked in German, answered "Nein" and then "Ja".
+    for (const QString answer : {"&Nein", "&Ja"}) {
         QString asked;
+        QStringList buttons;
         QTimer::singleShot(0, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 asked = box->text();
-                box->button(answer)->click();
+                for (QAbstractButton *button : box->buttons())
+                    buttons << button->text();
+                for (QAbstractButton *button : box->buttons()) {
+                    if (button->text() == answer)
+                        button->click();
+                }
             }
         });
         QTest::keyClick(form->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
-        EXPECT_FALSE(asked.isEmpty());
+        EXPECT_EQ(asked, "Datensatz löschen?");
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"&Ja", "&Nein"}));
     }
     QList<StoredUser> users = StoredUsers();
     ASSERT_EQ(users.size(), 2);
