@@ -1,4 +1,5 @@
 // The demo's own controls, as the bound property paths see them.
+#include "FieldLengthValidator.h"
 #include "Memo.h"
 #include "UpDown.h"
 
@@ -62,5 +63,38 @@ TEST(UpDown, ANumberTypedIntoTheAssociateIsThePosition)
         EXPECT_EQ(upDown->Position(), position) << typed.toStdString();
         emit edit->editingFinished();
         EXPECT_EQ(edit->text(), QString::number(position));
+    }
+}
+
+// A paste or a typed key into a field's editor is cut to what the field has room
+// for, at whole characters, wherever the cursor is.
+TEST(FieldLengthValidator, CutsInsertionsToTheRoomLeft)
+{
+    const QString smiley = QString::fromUcs4(U"\U0001F600");
+    struct Case
+    {
+        QString current;
+        int selectFrom, selectLength;
+        QString inserted, expected;
+    };
+    const QList<Case> cases{
+        {"", 0, 0, QString(25, 'x'), QString(5, 'x')},
+        {"ab", 1, 0, smiley + smiley + smiley + smiley, "a" + smiley + smiley + smiley + "b"},
+        {"abcd", 0, 0, "xy", "xabcd"},
+        {"abcd", 1, 2, "xyzw", "axyzd"},
+        {"ab", 2, 0, QString(QChar(0xD83D)) + "c", "abc"}, // a broken half is never let in
+    };
+    for (const Case &c : cases) {
+        QLineEdit edit;
+        auto *validator = new FieldLengthValidator(5, &edit);
+        QObject::connect(&edit, &QLineEdit::textChanged, validator,
+                         &FieldLengthValidator::SetCurrentText);
+        validator->SetCurrentText(c.current);
+        edit.setText(c.current);
+        edit.setValidator(validator);
+        edit.setSelection(c.selectFrom, c.selectLength);
+        edit.insert(c.inserted);
+        EXPECT_EQ(edit.text(), c.expected)
+            << c.current.toStdString() << " + " << c.inserted.toStdString();
     }
 }
