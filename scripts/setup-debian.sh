@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
-# Installs everything the build, the tests and the demo need on Debian 12.
+# Installs what is missing of what the build, the tests and the demo need on Debian 12.
+#   scripts/setup-debian.sh                 everything, and the npm packages of the tests
+#   scripts/setup-debian.sh --demo [--vnc]  only what scripts/run-demo.sh needs to build
+#                                           and show prefdemo (--vnc: and its VNC server)
 set -euo pipefail
 
+# Building prefdemo and showing it: on a desktop, or on a virtual display
+# (Xvfb, openbox for the window's frame, ImageMagick's import for its picture,
+# xwininfo to find it).
+demo_packages=(
+  cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n sqlite3
+  xvfb xauth openbox imagemagick x11-utils
+)
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev clang-format
-  qt6-base-dev qt6-tools-dev qt6-tools-dev-tools designer-qt6 libqt6opengl6-dev
-  libqt6sql6-sqlite libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openbox sqlite3
+  "${demo_packages[@]}"
+  clang libclang-rt-14-dev clang-format
+  qt6-tools-dev qt6-tools-dev-tools designer-qt6 libqt6opengl6-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  x11vnc
   python3 python3-olefile libgsf-bin libwin-hivex-perl libhivex-bin chntpw
   nodejs npm
 )
+demo_only=false
+for arg in "$@"; do
+  case $arg in
+    --demo) demo_only=true ;;
+    --vnc) demo_packages+=(x11vnc) ;;
+    *) echo "usage: $0 [--demo [--vnc]]" >&2; exit 2 ;;
+  esac
+done
+$demo_only && packages=("${demo_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,9 +40,11 @@ done
 if ((${#missing[@]})); then
   sudo=""
   [ "$(id -u)" = 0 ] || sudo=sudo
+  echo "Installing: ${missing[*]}"
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+$demo_only && exit 0
 
 # npm packages used as third-party oracles by the interoperability tests.
 here=$(cd "$(dirname "$0")/.." && pwd)
