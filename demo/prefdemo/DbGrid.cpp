@@ -164,13 +164,18 @@ void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previ
 // change can never be written.
 void DbGrid::MoveTo(int row)
 {
+    LeaveRecord([&](Table::PendingChange pending) { m_table->MoveTo(row, pending); });
+}
+
+template <typename Leave> void DbGrid::LeaveRecord(Leave leave)
+{
     if (m_moveRefused) {
         m_moveRefused = false;
-        Run([&] { m_table->MoveTo(row, Table::PendingChange::Drop); });
+        Run([&] { leave(Table::PendingChange::Drop); });
         return;
     }
     try {
-        m_table->MoveTo(row);
+        leave(Table::PendingChange::Post);
     } catch (const DbError &error) {
         const bool pending =
             m_table->state() == Table::State::Edit || m_table->state() == Table::State::Insert;
@@ -201,14 +206,25 @@ void DbGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     const bool atLastRow = currentIndex().row() == model()->rowCount() - 1;
+    // A new record is another record: leaving this one is a move.
+    auto insertAt = [this](bool append) {
+        LeaveRecord([&](Table::PendingChange pending) {
+            if (pending == Table::PendingChange::Drop)
+                m_table->Cancel();
+            if (append)
+                m_table->Append();
+            else
+                m_table->Insert();
+        });
+    };
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
-        Run([&] { m_table->Insert(); });
+        insertAt(false);
     } else if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier) {
         if (m_table->RecordCount() > 0 && ConfirmDelete())
             Run([&] { m_table->Delete(); });
     } else if (event->key() == Qt::Key_Down && atLastRow &&
                !(m_table->state() == Table::State::Insert && !m_table->Modified())) {
-        Run([&] { m_table->Append(); });
+        insertAt(true);
     } else if (event->key() == Qt::Key_Escape) {
         Run([&] { m_table->Cancel(); });
     } else {

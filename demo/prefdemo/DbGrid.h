@@ -46,6 +46,7 @@ private:
     void FitRowHeight();
     void FollowTable();
     void MoveTo(int row);
+    template <typename Leave> void LeaveRecord(Leave leave);
     void OnFocusChanged(QWidget *old, QWidget *now);
     bool ConfirmDelete();
 

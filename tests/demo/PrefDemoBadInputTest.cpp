@@ -272,3 +272,20 @@ TEST_F(PrefDemoReadOnly, EscAfterARefusedMoveDropsTheChange)
     EXPECT_EQ(messages.size(), 2);
     EXPECT_EQ(form->tblPreferences->CurrentRow(), 2);
 }
+
+// Insert leaves the record as a move does: kept once, dropped the second time.
+TEST_F(PrefDemoReadOnly, InsertingAfterARefusedPostIsAMoveToo)
+{
+    CreateDatabase({"Anna", "Bernd"});
+    ShowReadOnlyWindow();
+    ClickSave();
+    form->DBGrid1->setFocus();
+    QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[1].endsWith("ebenso ein zweiter Wechsel in eine andere Zeile."));
+    EXPECT_EQ(form->tblPreferences->state(), Table::State::Edit);
+    QTest::keyClick(form->DBGrid1, Qt::Key_Insert);
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(form->tblPreferences->state(), Table::State::Insert);
+    EXPECT_EQ(form->tblPreferences->RecordCount(), 3);
+}
