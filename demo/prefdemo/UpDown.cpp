@@ -103,7 +103,8 @@ bool UpDown::event(QEvent *event)
 // Up and Down typed into the associated edit step the position.
 bool UpDown::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_associate && event->type() == QEvent::KeyPress && isEnabled()) {
+    // The type first: a dying associate is no longer a QLineEdit.
+    if (event->type() == QEvent::KeyPress && watched == m_associate && isEnabled()) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
             if (key->key() == Qt::Key_Up) {
