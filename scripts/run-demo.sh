@@ -81,12 +81,18 @@ fi
 # authority cookie of its own, so that only this user's programs reach it.
 tmp=$(mktemp -d)
 pids=()
+# The last started ends first, so that no X program sees its display go away;
+# one that does not end in five seconds is killed.
 cleanup() {
-  local pid
+  local i pid
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-  done
-  for pid in "${pids[@]}"; do
+    pid=${pids[i]}
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   rm -rf "$tmp"

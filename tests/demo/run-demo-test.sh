@@ -9,7 +9,7 @@
 # Exit code 77 (skipped) when the tools it needs are missing and cannot be installed.
 set -euo pipefail
 src=$1 build=$2
-for tool in Xvfb xauth openbox import xwininfo xprop sqlite3; do
+for tool in Xvfb xauth openbox import xwininfo xprop x11vnc sqlite3; do
   if ! command -v "$tool" >/dev/null && [ "$(id -u)" != 0 ]; then
     echo "$tool is missing (scripts/setup-debian.sh --demo installs it)"
     exit 77
@@ -82,4 +82,24 @@ built=$(find "$HX_BUILD_DIR" -path "$HX_BUILD_DIR/CMakeFiles" -prune -o -type f 
   ! -name "*.so*" -newer "$HX_BUILD_DIR/CMakeCache.txt" -print | sed "s|^$HX_BUILD_DIR/||" | sort)
 [ "$built" = "demo/prefdemo/prefdemo" ] || fail "built more than prefdemo: $built"
 grep -q '_test' "$HX_BUILD_DIR/build.ninja" && fail "test targets in the build folder"
-echo "run-demo.sh without a display: ${width}x${height} picture of $size bytes; only prefdemo built"
+
+# --vnc serves the virtual display on localhost: a VNC server greets there.
+: >"$tmp/out"
+bash "$src/scripts/run-demo.sh" --vnc "$work" >"$tmp/out" 2>&1 &
+script_pid=$!
+for _ in $(seq 600); do
+  grep -q '^VNC server on the virtual display: localhost:' "$tmp/out" && break
+  kill -0 "$script_pid" 2>/dev/null || fail "run-demo.sh --vnc ended early"
+  sleep 0.5
+done
+port=$(sed -n 's/^VNC server on the virtual display: localhost:\([0-9]*\) .*password [0-9a-f]\{12\}$/\1/p' "$tmp/out")
+[ -n "$port" ] || fail "no VNC port and password said"
+exec 3<>"/dev/tcp/127.0.0.1/$port" || fail "nothing listens on port $port"
+read -r -t 10 greeting <&3 || true
+exec 3>&-
+[[ "$greeting" == RFB\ 003.* ]] || fail "port $port said \"$greeting\", not a VNC greeting"
+kill "$script_pid"
+wait "$script_pid" || true
+script_pid=""
+
+echo "run-demo.sh without a display: ${width}x${height} picture of $size bytes; only prefdemo built; VNC on port $port"
