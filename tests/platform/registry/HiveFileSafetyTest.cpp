@@ -269,6 +269,17 @@ TEST_F(HiveFileSafetyTest, ReadOnlyHiveIsRefused)
     EXPECT_EQ(info.st_mode & 0777, 0400u);
 }
 
+TEST_F(HiveFileSafetyTest, SaveKeepsTheHivesMode)
+{
+    Save("a", "1");
+    ASSERT_EQ(::chmod(QFile::encodeName(HivePath()).constData(), 0640), 0);
+    Save("a", "2");
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(HivePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(Stored("a"), "2");
+}
+
 TEST_F(HiveFileSafetyTest, WorldWritableFolderIsReportedOnce)
 {
     ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), 0777), 0);
