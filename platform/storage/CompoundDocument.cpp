@@ -64,17 +64,21 @@ HRESULT CompoundDocument::Lock()
     const quint32 Share = m_mode & 0x70;
     if (!IsWritable() && Share != STGM_SHARE_EXCLUSIVE && Share != STGM_SHARE_DENY_WRITE)
         return S_OK;
-    auto File = std::make_unique<QLockFile>(m_fileName + QStringLiteral(".lock"));
-    File->setStaleLockTime(0); // only a lock whose holder has died is taken over
-    if (!File->tryLock(0)) {
-        // A reader in a folder it may not write to shares the file as it can.
-        if (File->error() == QLockFile::PermissionError && !IsWritable())
-            return S_OK;
-        return File->error() == QLockFile::LockFailedError ? STG_E_SHAREVIOLATION
-                                                           : STG_E_ACCESSDENIED;
+    auto File = std::make_unique<ShareLock>();
+    int Error = 0;
+    switch (File->TryTake(m_fileName + QStringLiteral(".lock"), Error)) {
+    case ShareLock::Taken:
+        m_lock = std::move(File);
+        return S_OK;
+    case ShareLock::Busy:
+        return STG_E_SHAREVIOLATION;
+    case ShareLock::Failed:
+        break;
     }
-    m_lock = std::move(File);
-    return S_OK;
+    // A reader in a folder it may not write to shares the file as it can.
+    if ((Error == EACCES || Error == EPERM || Error == EROFS) && !IsWritable())
+        return S_OK;
+    return STG_E_ACCESSDENIED;
 }
 
 HRESULT CompoundDocument::Load(const QString &FileName, quint32 Mode,

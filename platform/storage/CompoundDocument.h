@@ -1,10 +1,10 @@
 #pragma once
 
 #include "storage/Element.h"
+#include "storage/ShareLock.h"
 #include "storage/Storage.h"
 
 #include <memory>
-#include <QLockFile>
 #include <QString>
 
 namespace hx::cfb {
@@ -51,7 +51,7 @@ private:
     bool m_failed = false; // the last commit failed and nothing changed since
     // Held while the file is open for writing or shared exclusively, as the open
     // modes ask: a second such opener, in this process or another, is refused.
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<ShareLock> m_lock;
 };
 
 // The access part of a mode allows writing.

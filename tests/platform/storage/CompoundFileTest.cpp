@@ -338,6 +338,20 @@ TEST_F(CompoundFileTest, SecondWriterIsRefusedWhileTheFileIsOpen)
     EXPECT_EQ(hx::StgOpenStorage(FilePath(), Open, Other), hx::S_OK);
 }
 
+// A program killed while it took the file leaves its lock file behind, empty
+// or with a dead holder's lock: the file opens all the same.
+TEST_F(CompoundFileTest, LockFileOfAKilledOpenerDoesNotBlock)
+{
+    CreateFile().reset();
+    WriteFile(FilePath() + QStringLiteral(".lock"), QByteArray());
+    hx::IStoragePtr Root;
+    EXPECT_EQ(hx::StgOpenStorage(FilePath(), Open, Root), hx::S_OK);
+    hx::IStoragePtr Other;
+    EXPECT_EQ(hx::StgOpenStorage(FilePath(), Open, Other), hx::STG_E_SHAREVIOLATION);
+    Root.reset();
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList({"test.stg"}));
+}
+
 // A child handle outliving the root still gets its writes into the file.
 TEST_F(CompoundFileTest, WritesThroughAHandleThatOutlivesTheRootAreKept)
 {
