@@ -20,7 +20,8 @@ build=${HX_BUILD_DIR:-$here/build-demo}
 title="Database Sample"
 
 usage() {
-  sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2
+  # The comment at the top of this file.
+  awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0" >&2
   exit 2
 }
 vnc=false keep=false work=""
