@@ -154,8 +154,12 @@ sleep 1 # the window manager's frame and the first paint
 picture="$work/prefdemo.png"
 import -window "$window" -frame "$picture"
 
+if $vnc || $keep; then
+  echo "prefdemo runs in $work, on the virtual display $DISPLAY."
+else
+  echo "prefdemo ran in $work, on a virtual display, until its window was shown; it is ended now."
+fi
 cat <<MSG
-prefdemo runs in $work, on the virtual display $DISPLAY.
 Picture of its window: $picture (open it with any image viewer).
 To see and use the program live:
   - on a desktop: run  bash scripts/run-demo.sh  in a terminal there;
