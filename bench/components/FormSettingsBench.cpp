@@ -1,235 +1,151 @@
-// Save and restore of a form with N bound settings through the settings
-// stream, QSettings (IniFormat) and a plain QDataStream, in one run, followed
-// by the ratios; and the automatic restore of a 20-setting form at load.
+// A form's bound settings through the settings stream, next to the Qt code a
+// developer would write by hand for the same job, in one loop: a QDataStream of
+// the same values, read from and written to the same spin boxes through a
+// QMetaProperty looked up once. Then the automatic restore of a 20-setting
+// form when it loads, next to the floor of that job: the 20 stored values
+// applied through cached QMetaProperty writes. And how the time per setting
+// grows with the size of the form.
 
-#include "registry/Registry.h"
+#include "BenchForm.h"
+#include "PairBench.h"
 #include "THxFormSettings.h"
-#include "THxSetting.h"
 
-#include <benchmark/benchmark.h>
-#include <cstdio>
 #include <memory>
 #include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
-#include <QMap>
-#include <QSettings>
-#include <QSpinBox>
 #include <QTemporaryDir>
-#include <QWidget>
+#include <vector>
 
 using namespace HxSetting;
+using hxbench::BenchForm;
 
 namespace {
 
-// A form "BenchForm" with Count spin boxes, each bound to one setting.
-class BenchForm : public QWidget
+// The peer's save: one name and one number per spin box.
+void PeerSave(QBuffer &Buffer, const BenchForm &Form, const QMetaProperty &Value)
 {
-public:
-    explicit BenchForm(int Count, THxSaveLocationType Location = hxslStream)
-    {
-        setObjectName("BenchForm");
-        QStringList list;
-        for (int i = 0; i < Count; ++i) {
-            auto *spin = new QSpinBox(this);
-            spin->setObjectName(QString("Spin%1").arg(i));
-            spin->setRange(0, 1 << 30);
-            spins.append(spin);
-            list << QString() << spin->objectName() + ".Value" << QString() << "False";
-        }
-        settings = new THxFormSettings(this);
-        settings->setObjectName("fstBench");
-        settings->setCompanyName("HxBench");
-        settings->setSaveLocation(Location);
-        settings->setFormSaveOpt({});
-        settings->setSettings(list);
-    }
-    ~BenchForm() override { settings->AssignSaveLocation(hxslStream); }
+    Buffer.seek(0);
+    QDataStream out(&Buffer);
+    for (QSpinBox *spin : Form.Spins)
+        out << spin->objectName() << qint32(Value.read(spin).toInt());
+}
 
-    void Change(int Seed)
-    {
-        for (int i = 0; i < spins.size(); ++i)
-            spins.at(i)->setValue(Seed + i + 1);
-    }
-
-    QList<QSpinBox *> spins;
-    THxFormSettings *settings;
-};
-
-void BM_HxStreamSave(benchmark::State &state)
+void PeerRestore(QBuffer &Buffer, const BenchForm &Form, const QMetaProperty &Value)
 {
-    BenchForm form(int(state.range(0)));
-    form.settings->Loaded();
-    form.Change(7);
+    Buffer.seek(0);
+    QDataStream in(&Buffer);
+    QString name;
+    qint32 number = 0;
+    for (QSpinBox *spin : Form.Spins) {
+        in >> name >> number;
+        Value.write(spin, QVariant(number));
+    }
+}
+
+// The spin boxes hold values other than those they had when the form loaded,
+// so every setting is written; the restore reads back what the save wrote.
+void BM_StreamSaveRestore(benchmark::State &State)
+{
+    const int count = int(State.range(0));
+    BenchForm ours(count);
+    ours.Settings->Loaded();
+    ours.Change(7);
+    BenchForm peer(count);
+    peer.Change(7);
+    const QMetaProperty value = hxbench::SpinValueProperty();
+    QBuffer oursBuffer;
+    oursBuffer.open(QIODevice::ReadWrite);
+    QBuffer peerBuffer;
+    peerBuffer.open(QIODevice::ReadWrite);
+    hxbench::PairTimer timer;
+    for (auto _ : State) {
+        timer.Ours(
+            [&] {
+                oursBuffer.seek(0);
+                ours.Settings->SaveToStream(&oursBuffer);
+            },
+            "save");
+        timer.Ours(
+            [&] {
+                oursBuffer.seek(0);
+                ours.Settings->RestoreFromStream(&oursBuffer);
+            },
+            "restore");
+        timer.Peer([&] { PeerSave(peerBuffer, peer, value); }, "save");
+        timer.Peer([&] { PeerRestore(peerBuffer, peer, value); }, "restore");
+        timer.Next(State);
+    }
+    if (ours.Spins.last()->value() != peer.Spins.last()->value())
+        State.SkipWithError("the restored values differ");
+    timer.Report(State);
+}
+
+// Time per setting of a 10,000-setting form against that of a 100-setting
+// form saved and restored a hundred times, so both move as many settings.
+void BM_StreamScaling(benchmark::State &State)
+{
+    BenchForm large(10000);
+    large.Settings->Loaded();
+    BenchForm small(100);
+    small.Settings->Loaded();
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
-    for (auto _ : state) {
+    const auto saveRestore = [&buffer](BenchForm &Form) {
         buffer.seek(0);
-        form.settings->SaveToStream(&buffer);
-    }
-    state.SetComplexityN(state.range(0));
-}
-
-void BM_HxStreamRestore(benchmark::State &state)
-{
-    BenchForm form(int(state.range(0)));
-    form.settings->Loaded();
-    form.Change(7);
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    form.settings->SaveToStream(&buffer);
-    for (auto _ : state) {
+        Form.Settings->SaveToStream(&buffer);
         buffer.seek(0);
-        form.settings->RestoreFromStream(&buffer);
+        Form.Settings->RestoreFromStream(&buffer);
+    };
+    large.Change(7);
+    small.Change(7);
+    hxbench::PairTimer timer;
+    for (auto _ : State) {
+        timer.Ours([&] { saveRestore(large); });
+        timer.Peer([&] {
+            for (int i = 0; i < 100; ++i)
+                saveRestore(small);
+        });
+        timer.Next(State);
     }
-    state.SetComplexityN(state.range(0));
+    timer.Report(State);
 }
 
-void BM_QSettingsSave(benchmark::State &state)
-{
-    BenchForm form(int(state.range(0)));
-    form.Change(7);
-    QTemporaryDir dir;
-    const QString file = dir.filePath("bench.ini");
-    for (auto _ : state) {
-        QSettings ini(file, QSettings::IniFormat);
-        ini.beginGroup("BenchForm");
-        for (QSpinBox *spin : std::as_const(form.spins))
-            ini.setValue(spin->objectName() + "_Value", spin->value());
-        ini.endGroup();
-        ini.sync();
-    }
-    state.SetComplexityN(state.range(0));
-}
+constexpr int LoadCount = 20;
 
-void BM_QSettingsRestore(benchmark::State &state)
+// What a form pays when it loads with 20 values stored in the registry,
+// against applying those 20 values by hand.
+void BM_LoadRestore(benchmark::State &State)
 {
-    BenchForm form(int(state.range(0)));
-    form.Change(7);
-    QTemporaryDir dir;
-    const QString file = dir.filePath("bench.ini");
+    std::vector<int> stored;
     {
-        QSettings ini(file, QSettings::IniFormat);
-        ini.beginGroup("BenchForm");
-        for (QSpinBox *spin : std::as_const(form.spins))
-            ini.setValue(spin->objectName() + "_Value", spin->value());
+        BenchForm form(LoadCount, hxslStream);
+        form.Settings->Loaded();
+        form.Change(3);
+        form.Settings->SaveToRegistry();
+        for (QSpinBox *spin : form.Spins)
+            stored.push_back(spin->value());
     }
-    for (auto _ : state) {
-        QSettings ini(file, QSettings::IniFormat);
-        ini.beginGroup("BenchForm");
-        for (QSpinBox *spin : std::as_const(form.spins))
-            spin->setValue(ini.value(spin->objectName() + "_Value").toInt());
+    const QMetaProperty value = hxbench::SpinValueProperty();
+    hxbench::PairTimer timer;
+    for (auto _ : State) {
+        auto ours = std::make_unique<BenchForm>(LoadCount, hxslRegistry);
+        auto peer = std::make_unique<BenchForm>(LoadCount, hxslRegistry);
+        timer.Ours([&] { ours->Settings->Loaded(); });
+        timer.Peer([&] {
+            for (int i = 0; i < LoadCount; ++i)
+                value.write(peer->Spins.at(i), QVariant(stored[size_t(i)]));
+        });
+        timer.Next(State);
+        if (ours->Spins.last()->value() != peer->Spins.last()->value())
+            State.SkipWithError("the restored values differ");
     }
-    state.SetComplexityN(state.range(0));
+    timer.Report(State);
 }
 
-void BM_QDataStreamSave(benchmark::State &state)
-{
-    BenchForm form(int(state.range(0)));
-    form.Change(7);
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    for (auto _ : state) {
-        buffer.seek(0);
-        QDataStream out(&buffer);
-        for (QSpinBox *spin : std::as_const(form.spins))
-            out << spin->objectName() << qint32(spin->value());
-    }
-    state.SetComplexityN(state.range(0));
-}
-
-void BM_QDataStreamRestore(benchmark::State &state)
-{
-    BenchForm form(int(state.range(0)));
-    form.Change(7);
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    {
-        QDataStream out(&buffer);
-        for (QSpinBox *spin : std::as_const(form.spins))
-            out << spin->objectName() << qint32(spin->value());
-    }
-    for (auto _ : state) {
-        buffer.seek(0);
-        QDataStream in(&buffer);
-        QString name;
-        qint32 value = 0;
-        for (QSpinBox *spin : std::as_const(form.spins)) {
-            in >> name >> value;
-            spin->setValue(value);
-        }
-    }
-    state.SetComplexityN(state.range(0));
-}
-
-// What a form pays when it loads: the initial values and the restore from
-// the registry, for 20 stored settings.
-void BM_LoadRestore20(benchmark::State &state)
-{
-    {
-        BenchForm stored(20, hxslStream);
-        stored.settings->Loaded();
-        stored.Change(3);
-        stored.settings->SaveToRegistry();
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto form = std::make_unique<BenchForm>(20, hxslRegistry);
-        state.ResumeTiming();
-        form->settings->Loaded();
-        state.PauseTiming();
-        benchmark::DoNotOptimize(form->spins.at(19)->value());
-        form.reset();
-        state.ResumeTiming();
-    }
-}
-
-// Its two parts: the initial values alone, and the registry restore alone.
-void BM_LoadGather20(benchmark::State &state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto form = std::make_unique<BenchForm>(20, hxslStream);
-        state.ResumeTiming();
-        form->settings->Loaded();
-        state.PauseTiming();
-        form.reset();
-        state.ResumeTiming();
-    }
-}
-
-void BM_RegistryRestore20(benchmark::State &state)
-{
-    BenchForm form(20, hxslStream);
-    form.settings->Loaded();
-    for (auto _ : state)
-        form.settings->RestoreFromRegistry();
-}
-
-#define HX_SIZES ->Arg(10)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)
-BENCHMARK(BM_HxStreamSave) HX_SIZES;
-BENCHMARK(BM_QSettingsSave) HX_SIZES;
-BENCHMARK(BM_QDataStreamSave) HX_SIZES;
-BENCHMARK(BM_HxStreamRestore) HX_SIZES;
-BENCHMARK(BM_QSettingsRestore) HX_SIZES;
-BENCHMARK(BM_QDataStreamRestore) HX_SIZES;
-BENCHMARK(BM_LoadRestore20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoadGather20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RegistryRestore20)->Unit(benchmark::kMicrosecond);
-
-// Keeps each run's time per iteration so that the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &Runs) override
-    {
-        for (const Run &run : Runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                times[QString::fromStdString(run.benchmark_name())] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(Runs);
-    }
-    QMap<QString, double> times;
-};
+BENCHMARK(BM_StreamSaveRestore)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();
+BENCHMARK(BM_StreamScaling)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRestore)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -239,20 +155,16 @@ int main(int argc, char **argv)
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\nRatios (settings stream time / peer time):\n");
-    for (const char *op : {"Save", "Restore"})
-        for (int n : {10, 1000, 10000}) {
-            const double hx = reporter.times.value(QString("BM_HxStream%1/%2").arg(op).arg(n));
-            const double ini = reporter.times.value(QString("BM_QSettings%1/%2").arg(op).arg(n));
-            const double raw = reporter.times.value(QString("BM_QDataStream%1/%2").arg(op).arg(n));
-            if (hx > 0 && ini > 0 && raw > 0)
-                std::printf("  %-7s N=%-6d  vs QSettings %6.2f   vs QDataStream %6.2f\n", op, n,
-                            hx / ini, hx / raw);
-        }
-    benchmark::Shutdown();
-    return 0;
+    return hxbench::RunWithTable(
+        &argc, argv,
+        {
+            {"BM_StreamSaveRestore/1000/manual_time",
+             "stream location, save + restore of 1,000 bound settings vs QDataStream + "
+             "QMetaProperty",
+             2.0},
+            {"BM_LoadRestore/manual_time",
+             "automatic restore at load of a 20-setting form vs 20 QMetaProperty writes", 1.5},
+            {"BM_StreamScaling/manual_time",
+             "stream location, time per setting at 10,000 vs at 100", 1.5},
+        });
 }

@@ -1,15 +1,18 @@
 // Saving and restoring N values through TRegistry, next to QSettings with an
-// INI file doing the same in the same run. Prints both times and their ratio.
+// INI file doing the same, in one loop. Both sides are equally durable: a
+// TRegistry save syncs the file and its folder, and QSettings, which syncs
+// only the file, gets the folder sync added. Every iteration writes values
+// that differ from the last ones, and every restore reads its file from disk.
 
+#include "PairBench.h"
 #include "registry/Registry.h"
 
-#include <benchmark/benchmark.h>
-#include <map>
+#include <fcntl.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +36,14 @@ QString TextOf(int I, int Round)
     return QStringLiteral("text %1 of round %2").arg(I).arg(Round);
 }
 
+// Rounds go on across the runs Google Benchmark makes of one benchmark, so
+// that no save ever writes what the file already holds.
+int NextRound()
+{
+    static int round = 0;
+    return ++round;
+}
+
 void SaveRegistry(int Count, int Round)
 {
     hx::TRegistry registry;
@@ -44,127 +55,98 @@ void SaveRegistry(int Count, int Round)
             registry.WriteInteger(NameOf(i), i + Round);
         registry.CloseKey();
     }
+    registry.Flush();
 }
 
-void RestoreRegistry(int Count)
+qint64 RestoreRegistry(int Count)
 {
+    qint64 sum = 0;
     hx::TRegistry registry;
     for (int i = 0; i < Count; ++i) {
         registry.OpenKey(KeyOf(i), false);
         if (i % 2)
-            benchmark::DoNotOptimize(registry.ReadString(NameOf(i)));
+            sum += registry.ReadString(NameOf(i)).size();
         else
-            benchmark::DoNotOptimize(registry.ReadInteger(NameOf(i)));
+            sum += registry.ReadInteger(NameOf(i));
         registry.CloseKey();
     }
+    return sum;
 }
 
-QString IniFile()
+void SyncFolder(const QString &Folder)
 {
-    return ConfigHome->filePath(QStringLiteral("bench.ini"));
-}
-
-void SaveSettings(int Count, int Round)
-{
-    QSettings settings(IniFile(), QSettings::IniFormat);
-    for (int i = 0; i < Count; ++i) {
-        settings.beginGroup(GroupOf(i));
-        if (i % 2)
-            settings.setValue(NameOf(i), TextOf(i, Round));
-        else
-            settings.setValue(NameOf(i), i + Round);
-        settings.endGroup();
+    const int fd = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
 }
 
-void RestoreSettings(int Count)
+void SaveSettings(const QString &File, int Count, int Round)
 {
-    QSettings settings(IniFile(), QSettings::IniFormat);
-    for (int i = 0; i < Count; ++i) {
-        settings.beginGroup(GroupOf(i));
-        if (i % 2)
-            benchmark::DoNotOptimize(settings.value(NameOf(i)).toString());
-        else
-            benchmark::DoNotOptimize(settings.value(NameOf(i)).toInt());
-        settings.endGroup();
-    }
-}
-
-// Each round saves other data, so that both must really write their file.
-void BM_Save_TRegistry(benchmark::State &State)
-{
-    const int count = int(State.range(0));
-    int round = 0;
-    for (auto _ : State)
-        SaveRegistry(count, ++round);
-    State.SetComplexityN(count);
-}
-
-void BM_Save_QSettings(benchmark::State &State)
-{
-    const int count = int(State.range(0));
-    int round = 0;
-    for (auto _ : State)
-        SaveSettings(count, ++round);
-    State.SetComplexityN(count);
-}
-
-// Each round reads the file from disk: the hive cache is dropped, and the
-// INI file is replaced so that QSettings parses it again.
-void BM_Restore_TRegistry(benchmark::State &State)
-{
-    const int count = int(State.range(0));
-    hx::TRegistry::HiveFileName(hx::HKEY_CURRENT_USER);
-    QFile::remove(hx::TRegistry::HiveFileName(hx::HKEY_CURRENT_USER));
-    hx::TRegistry::ReloadHives();
-    SaveRegistry(count, 0);
-    for (auto _ : State) {
-        State.PauseTiming();
-        hx::TRegistry::ReloadHives();
-        State.ResumeTiming();
-        RestoreRegistry(count);
-    }
-    State.SetComplexityN(count);
-}
-
-void BM_Restore_QSettings(benchmark::State &State)
-{
-    const int count = int(State.range(0));
-    QFile::remove(IniFile());
-    SaveSettings(count, 0);
-    const QString pristine = IniFile() + QStringLiteral(".copy");
-    QFile::remove(pristine);
-    QFile::copy(IniFile(), pristine);
-    for (auto _ : State) {
-        State.PauseTiming();
-        QFile::remove(IniFile());
-        QFile::copy(pristine, IniFile());
-        State.ResumeTiming();
-        RestoreSettings(count);
-    }
-    State.SetComplexityN(count);
-}
-
-#define HX_SIZES Arg(10)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)
-BENCHMARK(BM_Save_TRegistry)->HX_SIZES;
-BENCHMARK(BM_Save_QSettings)->HX_SIZES;
-BENCHMARK(BM_Restore_TRegistry)->HX_SIZES;
-BENCHMARK(BM_Restore_QSettings)->HX_SIZES;
-
-// Keeps each run's time per iteration, to print the pairs side by side.
-class PairReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &Runs) override
     {
-        for (const Run &run : Runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        QSettings settings(File, QSettings::IniFormat);
+        for (int i = 0; i < Count; ++i) {
+            settings.beginGroup(GroupOf(i));
+            if (i % 2)
+                settings.setValue(NameOf(i), TextOf(i, Round));
+            else
+                settings.setValue(NameOf(i), i + Round);
+            settings.endGroup();
         }
-        ConsoleReporter::ReportRuns(Runs);
+    } // written and synced here
+    SyncFolder(ConfigHome->path());
+}
+
+qint64 RestoreSettings(const QString &File, int Count)
+{
+    qint64 sum = 0;
+    QSettings settings(File, QSettings::IniFormat);
+    for (int i = 0; i < Count; ++i) {
+        settings.beginGroup(GroupOf(i));
+        if (i % 2)
+            sum += settings.value(NameOf(i)).toString().size();
+        else
+            sum += settings.value(NameOf(i)).toInt();
+        settings.endGroup();
     }
-    std::map<std::string, double> Times;
-};
+    return sum;
+}
+
+void BM_SaveRestore(benchmark::State &State)
+{
+    const int count = int(State.range(0));
+    const QString ini = ConfigHome->filePath(QStringLiteral("bench.ini"));
+    hxbench::PairTimer timer;
+    for (auto _ : State) {
+        const int round = NextRound();
+        timer.Ours([&] { SaveRegistry(count, round); }, "save");
+        // The restore reads the file again, as a new process would.
+        hx::TRegistry::ReloadHives();
+        qint64 ours = 0;
+        timer.Ours([&] { ours = RestoreRegistry(count); }, "restore");
+
+        timer.Peer([&] { SaveSettings(ini, count, round); }, "save");
+        // QSettings keeps parsed files per name: a fresh name makes it read.
+        const QString copy = ConfigHome->filePath(QStringLiteral("read-%1.ini").arg(round));
+        QFile::copy(ini, copy);
+        qint64 peer = 0;
+        timer.Peer([&] { peer = RestoreSettings(copy, count); }, "restore");
+        QFile::remove(copy);
+        timer.Next(State);
+        if (ours != peer)
+            State.SkipWithError("the two sides read different values");
+    }
+    timer.Report(State);
+    State.SetComplexityN(count);
+}
+
+BENCHMARK(BM_SaveRestore)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -175,25 +157,11 @@ int main(int argc, char **argv)
     ConfigHome = &home;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     hx::TRegistry::ReloadHives();
-
-    benchmark::Initialize(&argc, argv);
-    PairReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\n%-8s %7s %14s %14s %8s\n", "what", "values", "TRegistry", "QSettings", "ratio");
-    for (const char *what : {"Save", "Restore"}) {
-        for (int count : {10, 1000, 10000}) {
-            const auto name = [&](const char *Peer) {
-                return QStringLiteral("BM_%1_%2/%3").arg(what, Peer).arg(count).toStdString();
-            };
-            const auto ours = reporter.Times.find(name("TRegistry"));
-            const auto theirs = reporter.Times.find(name("QSettings"));
-            if (ours == reporter.Times.end() || theirs == reporter.Times.end())
-                continue;
-            std::printf("%-8s %7d %11.1f us %11.1f us %8.2f\n", what, count, ours->second / 1000,
-                        theirs->second / 1000, ours->second / theirs->second);
-        }
-    }
-    benchmark::Shutdown();
-    return 0;
+    return hxbench::RunWithTable(
+        &argc, argv,
+        {
+            {"BM_SaveRestore/1000/manual_time",
+             "registry location, save + restore of 1,000 values vs QSettings INI + folder sync",
+             0.5},
+        });
 }

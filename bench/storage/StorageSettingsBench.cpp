@@ -1,138 +1,136 @@
-// Saving and restoring N settings into one structured storage file, next to writing
-// and reading the same bytes in a plain file (QFile) and in an atomically replaced one
-// (QSaveFile, which syncs as a storage commit does). The cost per setting should not
-// grow with N.
+// A form's general settings saved into a new compound file and restored from it,
+// next to writing the very same file's bytes with QSaveFile (which syncs the
+// file as a storage commit does) and reading them with QFile::readAll, in one
+// loop. The cost per setting should not grow with the number of settings.
+
+#include "BenchForm.h"
+#include "PairBench.h"
 #include "storage/Storage.h"
+#include "THxFormSettings.h"
 #include "THxSetting.h"
 
-#include <benchmark/benchmark.h>
 #include <memory>
-#include <QByteArray>
+#include <QApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
-#include <vector>
 
-using HxSetting::THxSetting;
+using namespace HxSetting;
+using hxbench::BenchForm;
 
 namespace {
 
 constexpr quint32 CreateMode = hx::STGM_CREATE | hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE;
 constexpr quint32 OpenMode = hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE;
 
-QTemporaryDir &Folder()
+QTemporaryDir *Folder = nullptr;
+
+bool SaveForm(BenchForm &Form, const QString &Path)
 {
-    static QTemporaryDir Dir;
-    return Dir;
+    hx::IStoragePtr root;
+    if (hx::FAILED(hx::StgCreateDocfile(Path, CreateMode, root)))
+        return false;
+    Form.Settings->SaveToStorage(root);
+    return true; // the release of the root commits
 }
 
-// General settings holding integers: each stores as one stream of 8 bytes.
-std::vector<std::unique_ptr<THxSetting>> MakeSettings(int Count)
+bool RestoreForm(BenchForm &Form, const QString &Path)
 {
-    std::vector<std::unique_ptr<THxSetting>> Settings;
-    for (int I = 0; I < Count; ++I) {
-        auto S = std::make_unique<THxSetting>();
-        S->SetName(QStringLiteral("Setting%1").arg(I));
-        S->SetAsInteger(I);
-        Settings.push_back(std::move(S));
+    hx::IStoragePtr root;
+    if (hx::FAILED(hx::StgOpenStorage(Path, OpenMode, root)))
+        return false;
+    Form.Settings->RestoreFromStorage(root);
+    return true;
+}
+
+// A form with Count general settings, each holding a number: each stores as
+// one stream of 8 bytes. What restoring costs beyond the file itself is ours
+// alone, with no widget to update.
+std::unique_ptr<BenchForm> GeneralForm(int Count)
+{
+    auto form = std::make_unique<BenchForm>(0);
+    for (int i = 0; i < Count; ++i) {
+        const QString name = QStringLiteral("Setting%1").arg(i);
+        form->Settings->AddSetting(name);
+        form->Settings->GetSetting(name)->SetAsInteger(i + 1);
     }
-    return Settings;
+    form->Settings->Loaded();
+    return form;
 }
 
-// The bytes the settings' streams hold, laid end to end.
-QByteArray SameBytes(int Count)
+qint32 LastValue(const BenchForm &Form)
 {
-    QByteArray Bytes;
-    for (int I = 0; I < Count; ++I) {
-        const qint32 Record[2] = {2, I};
-        Bytes.append(reinterpret_cast<const char *>(Record), sizeof(Record));
-    }
-    return Bytes;
+    return Form.Settings->Settings().last()->Value().VInteger;
 }
 
-void SaveToStorageFile(benchmark::State &State)
+QByteArray ReadAll(const QString &Path)
 {
-    const auto Settings = MakeSettings(int(State.range(0)));
-    const QString Path = Folder().filePath("save.stg");
+    QFile file(Path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void BM_StorageSave(benchmark::State &State)
+{
+    const auto owned = GeneralForm(int(State.range(0)));
+    BenchForm &form = *owned;
+    const QString ours = Folder->filePath(QStringLiteral("save.stg"));
+    const QString peer = Folder->filePath(QStringLiteral("save.bin"));
+    hxbench::PairTimer timer;
     for (auto _ : State) {
-        hx::IStoragePtr Root;
-        if (hx::FAILED(hx::StgCreateDocfile(Path, CreateMode, Root)))
+        bool saved = false;
+        timer.Ours([&] { saved = SaveForm(form, ours); });
+        if (!saved)
             State.SkipWithError("cannot create the storage file");
-        for (const auto &S : Settings)
-            S->SaveToStorage(Root);
-        Root.reset(); // commits
+        const QByteArray bytes = ReadAll(ours);
+        timer.Peer([&] {
+            QSaveFile file(peer);
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+            file.commit();
+        });
+        timer.Next(State);
     }
-    State.SetComplexityN(State.range(0));
+    timer.Report(State);
 }
 
-void RestoreFromStorageFile(benchmark::State &State)
+// The restore reads back what the save wrote.
+void BM_StorageRestore(benchmark::State &State)
 {
-    const auto Settings = MakeSettings(int(State.range(0)));
-    const QString Path = Folder().filePath("restore.stg");
-    {
-        hx::IStoragePtr Root;
-        hx::StgCreateDocfile(Path, CreateMode, Root);
-        for (const auto &S : Settings)
-            S->SaveToStorage(Root);
-    }
+    const auto owned = GeneralForm(int(State.range(0)));
+    BenchForm &form = *owned;
+    const QString path = Folder->filePath(QStringLiteral("restore.stg"));
+    SaveForm(form, path);
+    const qint32 stored = LastValue(form);
+    hxbench::PairTimer timer;
     for (auto _ : State) {
-        hx::IStoragePtr Root;
-        if (hx::FAILED(hx::StgOpenStorage(Path, OpenMode, Root)))
-            State.SkipWithError("cannot open the storage file");
-        for (const auto &S : Settings)
-            S->RestoreFromStorage(Root);
-        benchmark::DoNotOptimize(Settings.back()->Value().VInteger);
+        bool restored = false;
+        timer.Ours([&] { restored = RestoreForm(form, path); });
+        if (!restored || LastValue(form) != stored)
+            State.SkipWithError("the storage file did not restore");
+        timer.Peer([&] { benchmark::DoNotOptimize(ReadAll(path)); });
+        timer.Next(State);
     }
-    State.SetComplexityN(State.range(0));
+    timer.Report(State);
 }
 
-void WritePlainFile(benchmark::State &State)
-{
-    const QByteArray Bytes = SameBytes(int(State.range(0)));
-    const QString Path = Folder().filePath("plain.bin");
-    for (auto _ : State) {
-        QFile File(Path);
-        File.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        File.write(Bytes);
-    }
-    State.SetComplexityN(State.range(0));
-}
-
-void WriteAtomicFile(benchmark::State &State)
-{
-    const QByteArray Bytes = SameBytes(int(State.range(0)));
-    const QString Path = Folder().filePath("atomic.bin");
-    for (auto _ : State) {
-        QSaveFile File(Path);
-        File.open(QIODevice::WriteOnly);
-        File.write(Bytes);
-        File.commit();
-    }
-    State.SetComplexityN(State.range(0));
-}
-
-void ReadPlainFile(benchmark::State &State)
-{
-    const QString Path = Folder().filePath("plain-read.bin");
-    {
-        QFile File(Path);
-        File.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        File.write(SameBytes(int(State.range(0))));
-    }
-    for (auto _ : State) {
-        QFile File(Path);
-        File.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(File.readAll());
-    }
-    State.SetComplexityN(State.range(0));
-}
+BENCHMARK(BM_StorageSave)->Arg(10)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StorageRestore)->Arg(10)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK(SaveToStorageFile)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
-BENCHMARK(WriteAtomicFile)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
-BENCHMARK(WritePlainFile)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
-BENCHMARK(RestoreFromStorageFile)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
-BENCHMARK(ReadPlainFile)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
-
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    Folder = &folder;
+    return hxbench::RunWithTable(
+        &argc, argv,
+        {
+            {"BM_StorageSave/1000/manual_time",
+             "compound-file location, save of 1,000 settings vs QSaveFile of the same bytes", 2.0},
+            {"BM_StorageRestore/1000/manual_time",
+             "compound-file location, restore of 1,000 settings vs QFile::readAll", 5.0},
+        });
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+// Ours next to a peer in one loop: every iteration runs our code and then the
+// peer's on the same data, each timed on its own, so that load on the machine
+// and the disk's moods fall on both alike. Each pair reports its two times
+// and their ratio as counters, which Google Benchmark prints in every mode
+// (aggregates of repetitions included), and the program ends with a table of
+// the ratios next to their goals.
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hxbench {
+
+// Accumulates the time of each side over the iterations of one run.
+class PairTimer
+{
+public:
+    // Part (optional) names a step, such as "save", whose own ratio is reported too.
+    template <typename F> void Ours(F &&Work, const char *Part = nullptr)
+    {
+        const double time = Time(Work);
+        FOurs += time;
+        if (Part)
+            FParts[Part].first += time;
+    }
+    template <typename F> void Peer(F &&Work, const char *Part = nullptr)
+    {
+        const double time = Time(Work);
+        FPeer += time;
+        if (Part)
+            FParts[Part].second += time;
+    }
+
+    // Ends one iteration: the time Google Benchmark counts is both sides'.
+    void Next(benchmark::State &State)
+    {
+        State.SetIterationTime(FOurs - FLastOurs + FPeer - FLastPeer);
+        FLastOurs = FOurs;
+        FLastPeer = FPeer;
+    }
+
+    // Times per iteration in microseconds, and ours divided by the peer's.
+    void Report(benchmark::State &State) const
+    {
+        State.counters["ours_us"] =
+            benchmark::Counter(FOurs * 1e6, benchmark::Counter::kAvgIterations);
+        State.counters["peer_us"] =
+            benchmark::Counter(FPeer * 1e6, benchmark::Counter::kAvgIterations);
+        State.counters["ratio"] = FPeer > 0 ? FOurs / FPeer : 0;
+        for (const auto &[part, times] : FParts)
+            State.counters[part + "_ratio"] = times.second > 0 ? times.first / times.second : 0;
+    }
+
+private:
+    template <typename F> static double Time(F &Work)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Work();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    double FOurs = 0;
+    double FPeer = 0;
+    std::map<std::string, std::pair<double, double>> FParts;
+    double FLastOurs = 0;
+    double FLastPeer = 0;
+};
+
+// One row of the closing table: the benchmark whose ratio it shows, what is
+// compared, and the largest ratio that meets the goal.
+struct Goal
+{
+    std::string Benchmark;
+    std::string What;
+    double Limit;
+};
+
+// Keeps the counters of every run: the median of repetitions where there are
+// repetitions, else the run itself.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    struct Figures
+    {
+        double Ours = 0;
+        double Peer = 0;
+        double Ratio = 0;
+        std::string Parts; // "save 1.20, restore 0.90"
+    };
+
+    void ReportRuns(const std::vector<Run> &Runs) override
+    {
+        for (const Run &run : Runs) {
+            if (run.error_occurred || !run.counters.count("ratio"))
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median)
+                continue;
+            const std::string name = run.run_name.str();
+            if (!median && Medians.count(name))
+                continue;
+            Figures &figures = Results[name];
+            figures.Ours = run.counters.at("ours_us").value;
+            figures.Peer = run.counters.at("peer_us").value;
+            figures.Ratio = run.counters.at("ratio").value;
+            figures.Parts.clear();
+            for (const auto &[counter, value] : run.counters) {
+                const std::string suffix = "_ratio";
+                if (counter.size() <= suffix.size() ||
+                    counter.compare(counter.size() - suffix.size(), suffix.size(), suffix) != 0)
+                    continue;
+                char text[64];
+                std::snprintf(text, sizeof text, "%s%s %.2f", figures.Parts.empty() ? "" : ", ",
+                              counter.substr(0, counter.size() - suffix.size()).c_str(),
+                              value.value);
+                figures.Parts += text;
+            }
+            if (median)
+                Medians[name] = true;
+        }
+        ConsoleReporter::ReportRuns(Runs);
+    }
+
+    // Prints one line per goal whose benchmark ran; lines begin with "|" so
+    // that a script can gather the rows of several programs into one table.
+    // Returns whether every goal that ran was met.
+    bool PrintTable(const std::vector<Goal> &Goals) const
+    {
+        bool allMet = true;
+        std::printf("\n| %-84s | %12s | %12s | %7s | %6s | %-4s | %s\n",
+                    "what (ours / peer, same run)", "ours us", "peer us", "ratio", "goal", "met",
+                    "ratio of each step");
+        for (const Goal &goal : Goals) {
+            const auto it = Results.find(goal.Benchmark);
+            if (it == Results.end())
+                continue;
+            const bool met = it->second.Ratio <= goal.Limit;
+            allMet = allMet && met;
+            std::printf("| %-84s | %12.1f | %12.1f | %7.2f | %6.2f | %-4s | %s\n",
+                        goal.What.c_str(), it->second.Ours, it->second.Peer, it->second.Ratio,
+                        goal.Limit, met ? "yes" : "NO", it->second.Parts.c_str());
+        }
+        std::fflush(stdout);
+        return allMet;
+    }
+
+private:
+    std::map<std::string, Figures> Results;
+    std::map<std::string, bool> Medians;
+};
+
+// Runs the benchmarks chosen on the command line and prints the table.
+inline int RunWithTable(int *Argc, char **Argv, const std::vector<Goal> &Goals)
+{
+    benchmark::Initialize(Argc, Argv);
+    if (benchmark::ReportUnrecognizedArguments(*Argc, Argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintTable(Goals);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace hxbench
