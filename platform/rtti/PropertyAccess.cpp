@@ -6,6 +6,7 @@
 #include <bit>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <QDate>
 #include <QDateTime>
 #include <QMetaEnum>
@@ -170,18 +171,90 @@ QObject *FindIn(const QObject *Parent, const QString &Name)
 
 PropInfo::PropInfo(const QMetaProperty &Property) : FProperty(Property), FKind(KindOf(Property)) {}
 
+namespace {
+
+// Lower-case ASCII in place into Buffer; false when the text holds anything
+// else, which then takes Unicode folding.
+bool FoldAscii(QStringView Text, char *Buffer, qsizetype Capacity)
+{
+    if (Text.size() > Capacity)
+        return false;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char16_t c = Text.at(i).unicode();
+        if (c >= 0x80)
+            return false;
+        Buffer[i] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
+    }
+    return true;
+}
+
+// The folded name as UTF-8 bytes, the key of a property table.
+QByteArray FoldedKey(QStringView Name)
+{
+    char buffer[256];
+    if (FoldAscii(Name, buffer, sizeof buffer))
+        return QByteArray(buffer, Name.size());
+    return Name.toString().toCaseFolded().toUtf8();
+}
+
+// Each class's published properties by folded name, built at the first lookup
+// on that class. Where a subclass declares a name again, its own property wins.
+class PropertyTable
+{
+public:
+    explicit PropertyTable(const QMetaObject *Meta)
+    {
+        FProps.reserve(Meta->propertyCount());
+        for (int i = Meta->propertyCount() - 1; i >= 0; --i) {
+            const QMetaProperty property = Meta->property(i);
+            const QByteArray key = FoldedKey(QString::fromLatin1(property.name()));
+            if (!FIndex.contains(key)) {
+                FIndex.insert(key, FProps.size());
+                FProps.append(PropInfo(property));
+            }
+        }
+    }
+
+    const PropInfo *Find(QStringView Name) const
+    {
+        char buffer[256];
+        const qsizetype at = FoldAscii(Name, buffer, sizeof buffer)
+                                 ? FIndex.value(QByteArray::fromRawData(buffer, Name.size()), -1)
+                                 : FIndex.value(FoldedKey(Name), -1);
+        return at < 0 ? nullptr : &FProps.at(at);
+    }
+
+private:
+    QHash<QByteArray, qsizetype> FIndex;
+    QList<PropInfo> FProps;
+};
+
+// Meta-objects live as long as their code is loaded; each thread keeps its own
+// tables, so no lookup ever waits for a lock.
+const PropertyTable &TableOf(const QMetaObject *Meta)
+{
+    thread_local QHash<const QMetaObject *, std::shared_ptr<PropertyTable>> tables;
+    auto it = tables.constFind(Meta);
+    if (it == tables.cend())
+        it = tables.insert(Meta, std::make_shared<PropertyTable>(Meta));
+    return *it.value();
+}
+
+} // namespace
+
 PropInfo GetPropInfo(const QObject *Instance, const QString &Name)
 {
     if (!Instance || Name.isEmpty())
         return PropInfo();
-    const QMetaObject *meta = Instance->metaObject();
-    for (int i = meta->propertyCount() - 1; i >= 0; --i) {
-        // From the most derived class down, so a subclass's property wins.
-        const QMetaProperty property = meta->property(i);
-        if (QString::fromLatin1(property.name()).compare(Name, Qt::CaseInsensitive) == 0)
-            return PropInfo(property);
-    }
-    return PropInfo();
+    return GetPropInfo(Instance->metaObject(), Name);
+}
+
+PropInfo GetPropInfo(const QMetaObject *Meta, QStringView Name)
+{
+    if (!Meta || Name.isEmpty())
+        return PropInfo();
+    const PropInfo *found = TableOf(Meta).Find(Name);
+    return found ? *found : PropInfo();
 }
 
 qint64 GetOrdProp(const QObject *Instance, const PropInfo &Prop)

@@ -58,6 +58,8 @@ private:
 // The property of that name on Instance's class, names compared without regard
 // to case; invalid for a null instance or an unknown name.
 PropInfo GetPropInfo(const QObject *Instance, const QString &Name);
+// The same on a class: the lookup answers from a table per class.
+PropInfo GetPropInfo(const QMetaObject *Meta, QStringView Name);
 
 // Integer, WideChar, Enumeration (bool as 0/1) and Set values.
 qint64 GetOrdProp(const QObject *Instance, const PropInfo &Prop);
