@@ -115,13 +115,34 @@ HRESULT CompoundDocument::Create(const QString &FileName, quint32 Mode,
         return STG_E_ACCESSDENIED;
     if (!Info.absoluteDir().exists())
         return STG_E_PATHNOTFOUND;
+    // The replacement is put in place beside the file, so its folder must take it.
+    if (Info.exists() && !QFileInfo(Info.absolutePath()).isWritable())
+        return STG_E_ACCESSDENIED;
     auto Created =
         std::make_shared<CompoundDocument>(FileName, Mode, Element::NewStorage(QString()));
     if (HRESULT Result = Created->Lock(); FAILED(Result))
         return Result;
-    if (HRESULT Result = Created->Save(); FAILED(Result))
-        return Result;
+    // The document reaches the disk durably once, when it is committed. A new
+    // name exists at once, as an empty document not yet synced; a file being
+    // replaced keeps its old contents until the commit puts the new ones in
+    // their place, so a crash in between leaves one or the other whole.
+    if (!Info.exists()) {
+        if (HRESULT Result = Created->WriteNewFile(); FAILED(Result))
+            return Result;
+    }
+    Created->m_dirty = true;
     Document = std::move(Created);
+    return S_OK;
+}
+
+HRESULT CompoundDocument::WriteNewFile() const
+{
+    const QByteArray Bytes = WriteCompoundFile(*m_root);
+    QFile File(m_fileName);
+    if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return STG_E_ACCESSDENIED;
+    if (File.write(Bytes) != Bytes.size() || !File.flush())
+        return STG_E_WRITEFAULT;
     return S_OK;
 }
 

@@ -43,6 +43,8 @@ public:
 
 private:
     HRESULT Lock();
+    // Writes the tree to a file that does not exist yet, without syncing it.
+    HRESULT WriteNewFile() const;
 
     QString m_fileName;
     quint32 m_mode;

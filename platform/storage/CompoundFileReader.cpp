@@ -262,7 +262,7 @@ HRESULT CompoundFileReader::ReadMiniStream()
 
 QString CompoundFileReader::ReadStreamData(quint64 Size, quint32 Start, QByteArray &Data)
 {
-    std::vector<quint32> Chain;
+    std::vector<quint32> &Chain = m_streamChain; // one buffer for every stream
     if (Size == 0)
         return {};
     if (Size > quint64(m_file.size()))
@@ -295,13 +295,12 @@ HRESULT CompoundFileReader::MakeElement(quint32 Id, Element::Ptr &Result)
                       QStringLiteral("directory entry %1 has a name length of %2 bytes")
                           .arg(Id)
                           .arg(NameBytes));
-    QString Name;
-    for (int I = 0; I < NameBytes / 2 - 1; ++I) {
-        const char16_t C = GetU16(Raw + DirName + 2 * I);
-        if (C == 0)
-            break;
-        Name.append(QChar(C));
-    }
+    int Length = 0;
+    while (Length < NameBytes / 2 - 1 && GetU16(Raw + DirName + 2 * Length) != 0)
+        ++Length;
+    QString Name(Length, Qt::Uninitialized);
+    for (int I = 0; I < Length; ++I)
+        Name[I] = QChar(GetU16(Raw + DirName + 2 * I));
     if (Name.isEmpty())
         return Refuse(STG_E_DOCFILECORRUPT,
                       QStringLiteral("directory entry %1 has an empty name").arg(Id));

@@ -60,6 +60,7 @@ private:
     std::vector<bool> m_miniClaimed;
     QByteArray m_directory;
     std::vector<DirectoryEntry> m_entries;
+    std::vector<quint32> m_streamChain;
     QByteArray m_miniStream;
     QString m_reason;
 };
