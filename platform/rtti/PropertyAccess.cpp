@@ -1,6 +1,7 @@
 #include "rtti/PropertyAccess.h"
 
 #include "core/DateTime.h"
+#include "rtti/ComponentIndex.h"
 
 #include <algorithm>
 #include <bit>
@@ -173,30 +174,6 @@ PropInfo::PropInfo(const QMetaProperty &Property) : FProperty(Property), FKind(K
 
 namespace {
 
-// Lower-case ASCII in place into Buffer; false when the text holds anything
-// else, which then takes Unicode folding.
-bool FoldAscii(QStringView Text, char *Buffer, qsizetype Capacity)
-{
-    if (Text.size() > Capacity)
-        return false;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const char16_t c = Text.at(i).unicode();
-        if (c >= 0x80)
-            return false;
-        Buffer[i] = char(c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c);
-    }
-    return true;
-}
-
-// The folded name as UTF-8 bytes, the key of a property table.
-QByteArray FoldedKey(QStringView Name)
-{
-    char buffer[256];
-    if (FoldAscii(Name, buffer, sizeof buffer))
-        return QByteArray(buffer, Name.size());
-    return Name.toString().toCaseFolded().toUtf8();
-}
-
 // Each class's published properties by folded name, built at the first lookup
 // on that class. Where a subclass declares a name again, its own property wins.
 class PropertyTable
@@ -207,9 +184,11 @@ public:
         FProps.reserve(Meta->propertyCount());
         for (int i = Meta->propertyCount() - 1; i >= 0; --i) {
             const QMetaProperty property = Meta->property(i);
-            const QByteArray key = FoldedKey(QString::fromLatin1(property.name()));
+            char buffer[256];
+            const QByteArray key =
+                FoldedName(QString::fromLatin1(property.name()), buffer, sizeof buffer);
             if (!FIndex.contains(key)) {
-                FIndex.insert(key, FProps.size());
+                FIndex.insert(QByteArray(key.constData(), key.size()), FProps.size());
                 FProps.append(PropInfo(property));
             }
         }
@@ -218,9 +197,7 @@ public:
     const PropInfo *Find(QStringView Name) const
     {
         char buffer[256];
-        const qsizetype at = FoldAscii(Name, buffer, sizeof buffer)
-                                 ? FIndex.value(QByteArray::fromRawData(buffer, Name.size()), -1)
-                                 : FIndex.value(FoldedKey(Name), -1);
+        const qsizetype at = FIndex.value(FoldedName(Name, buffer, sizeof buffer), -1);
         return at < 0 ? nullptr : &FProps.at(at);
     }
 
@@ -461,6 +438,12 @@ QObject *FindComponent(const QObject *Owner, const QString &Name)
 {
     if (!Owner || Name.isEmpty())
         return nullptr;
+    if (ComponentIndex *index = ComponentIndex::Of(Owner)) {
+        QObject *found = index->Find(Name);
+        if (!found || found->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+            return found;
+        return FindIn(Owner, Name);
+    }
     for (ComponentIndexScope *scope = CurrentIndexScope; scope; scope = scope->FOuter) {
         if (scope->FOwner != Owner)
             continue;

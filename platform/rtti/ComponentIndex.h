@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringView>
+
+class QEvent;
+
+namespace hx {
+
+// The named descendants of one owner (a form) by folded name, kept for as
+// long as the owner lives, so that looking a component up does not walk the
+// form. It answers as the walk does: the first descendant, depth first in
+// creation order, whose name matches without regard to case. It watches every
+// object below the owner and starts again after a child is added, removed or
+// renamed anywhere in the tree; Generation() then changes, so that whoever
+// kept an answer knows to ask again.
+class ComponentIndex : public QObject
+{
+public:
+    // The index of Owner, made at the first call; it goes with its owner.
+    static ComponentIndex *For(QObject *Owner);
+    // The index of Owner when one has been made, else null.
+    static ComponentIndex *Of(const QObject *Owner);
+
+    ~ComponentIndex() override;
+
+    QObject *Find(QStringView Name);
+    // Changes whenever Find could answer differently; never repeats, also
+    // across indexes.
+    quint64 Generation() const { return FGeneration; }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    explicit ComponentIndex(QObject *Owner);
+    void Invalidate();
+    void Build();
+    void Watch(QObject *Object);
+
+    QObject *FOwner;
+    bool FBuilt = false;
+    quint64 FGeneration;
+    QHash<QByteArray, QPointer<QObject>> FByName;
+};
+
+// Case-folded UTF-8 bytes of a name, the key of the lookup tables: ASCII is
+// folded into Buffer without allocating (the result then refers to Buffer),
+// anything else through Unicode case folding.
+QByteArray FoldedName(QStringView Name, char *Buffer, qsizetype Capacity);
+
+} // namespace hx
