@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <unistd.h>
 
@@ -18,23 +19,30 @@ namespace {
 
 QTemporaryDir *ConfigHome = nullptr;
 
-// Value i of a form: ten values per component key, numbers and texts mixed.
-QString KeyOf(int I)
+// The names of value i of a form, made once so that neither side's time holds
+// the making of them: ten values per component key, numbers and texts mixed.
+struct Names
 {
-    return QStringLiteral("Software\\Acme\\Bench\\Form1\\Comp%1").arg(I / 10);
-}
-QString GroupOf(int I)
-{
-    return QStringLiteral("Form1/Comp%1").arg(I / 10);
-}
-QString NameOf(int I)
-{
-    return QStringLiteral("Value%1").arg(I % 10);
-}
-QString TextOf(int I, int Round)
-{
-    return QStringLiteral("text %1 of round %2").arg(I).arg(Round);
-}
+    explicit Names(int Count)
+    {
+        for (int i = 0; i < Count; ++i) {
+            Keys.append(QStringLiteral("Software\\Acme\\Bench\\Form1\\Comp%1").arg(i / 10));
+            Groups.append(QStringLiteral("Form1/Comp%1").arg(i / 10));
+            Values.append(QStringLiteral("Value%1").arg(i % 10));
+        }
+    }
+    // The texts of one round.
+    void MakeTexts(int Round)
+    {
+        Texts.clear();
+        for (int i = 0; i < Keys.size(); ++i)
+            Texts.append(QStringLiteral("text %1 of round %2").arg(i).arg(Round));
+    }
+    QStringList Keys;
+    QStringList Groups;
+    QStringList Values;
+    QStringList Texts;
+};
 
 // Rounds go on across the runs Google Benchmark makes of one benchmark, so
 // that no save ever writes what the file already holds.
@@ -44,30 +52,30 @@ int NextRound()
     return ++round;
 }
 
-void SaveRegistry(int Count, int Round)
+void SaveRegistry(const Names &N, int Round)
 {
     hx::TRegistry registry;
-    for (int i = 0; i < Count; ++i) {
-        registry.OpenKey(KeyOf(i), true);
+    for (int i = 0; i < N.Keys.size(); ++i) {
+        registry.OpenKey(N.Keys.at(i), true);
         if (i % 2)
-            registry.WriteString(NameOf(i), TextOf(i, Round));
+            registry.WriteString(N.Values.at(i), N.Texts.at(i));
         else
-            registry.WriteInteger(NameOf(i), i + Round);
+            registry.WriteInteger(N.Values.at(i), i + Round);
         registry.CloseKey();
     }
     registry.Flush();
 }
 
-qint64 RestoreRegistry(int Count)
+qint64 RestoreRegistry(const Names &N)
 {
     qint64 sum = 0;
     hx::TRegistry registry;
-    for (int i = 0; i < Count; ++i) {
-        registry.OpenKey(KeyOf(i), false);
+    for (int i = 0; i < N.Keys.size(); ++i) {
+        registry.OpenKey(N.Keys.at(i), false);
         if (i % 2)
-            sum += registry.ReadString(NameOf(i)).size();
+            sum += registry.ReadString(N.Values.at(i)).size();
         else
-            sum += registry.ReadInteger(NameOf(i));
+            sum += registry.ReadInteger(N.Values.at(i));
         registry.CloseKey();
     }
     return sum;
@@ -82,32 +90,32 @@ void SyncFolder(const QString &Folder)
     }
 }
 
-void SaveSettings(const QString &File, int Count, int Round)
+void SaveSettings(const QString &File, const Names &N, int Round)
 {
     {
         QSettings settings(File, QSettings::IniFormat);
-        for (int i = 0; i < Count; ++i) {
-            settings.beginGroup(GroupOf(i));
+        for (int i = 0; i < N.Keys.size(); ++i) {
+            settings.beginGroup(N.Groups.at(i));
             if (i % 2)
-                settings.setValue(NameOf(i), TextOf(i, Round));
+                settings.setValue(N.Values.at(i), N.Texts.at(i));
             else
-                settings.setValue(NameOf(i), i + Round);
+                settings.setValue(N.Values.at(i), i + Round);
             settings.endGroup();
         }
     } // written and synced here
     SyncFolder(ConfigHome->path());
 }
 
-qint64 RestoreSettings(const QString &File, int Count)
+qint64 RestoreSettings(const QString &File, const Names &N)
 {
     qint64 sum = 0;
     QSettings settings(File, QSettings::IniFormat);
-    for (int i = 0; i < Count; ++i) {
-        settings.beginGroup(GroupOf(i));
+    for (int i = 0; i < N.Keys.size(); ++i) {
+        settings.beginGroup(N.Groups.at(i));
         if (i % 2)
-            sum += settings.value(NameOf(i)).toString().size();
+            sum += settings.value(N.Values.at(i)).toString().size();
         else
-            sum += settings.value(NameOf(i)).toInt();
+            sum += settings.value(N.Values.at(i)).toInt();
         settings.endGroup();
     }
     return sum;
@@ -116,22 +124,24 @@ qint64 RestoreSettings(const QString &File, int Count)
 void BM_SaveRestore(benchmark::State &State)
 {
     const int count = int(State.range(0));
+    Names names(count);
     const QString ini = ConfigHome->filePath(QStringLiteral("bench.ini"));
     hxbench::PairTimer timer;
     for (auto _ : State) {
         const int round = NextRound();
-        timer.Ours([&] { SaveRegistry(count, round); }, "save");
+        names.MakeTexts(round);
+        timer.Ours([&] { SaveRegistry(names, round); }, "save");
         // The restore reads the file again, as a new process would.
         hx::TRegistry::ReloadHives();
         qint64 ours = 0;
-        timer.Ours([&] { ours = RestoreRegistry(count); }, "restore");
+        timer.Ours([&] { ours = RestoreRegistry(names); }, "restore");
 
-        timer.Peer([&] { SaveSettings(ini, count, round); }, "save");
+        timer.Peer([&] { SaveSettings(ini, names, round); }, "save");
         // QSettings keeps parsed files per name: a fresh name makes it read.
         const QString copy = ConfigHome->filePath(QStringLiteral("read-%1.ini").arg(round));
         QFile::copy(ini, copy);
         qint64 peer = 0;
-        timer.Peer([&] { peer = RestoreSettings(copy, count); }, "restore");
+        timer.Peer([&] { peer = RestoreSettings(copy, names); }, "restore");
         QFile::remove(copy);
         timer.Next(State);
         if (ours != peer)
