@@ -8,6 +8,7 @@
 #include "registry/Registry.h"
 #include "rtti/PropertyAccess.h"
 #include "SettingsLookup_p.h"
+#include "SettingPayload_p.h"
 #include "storage/Storage.h"
 #include "StreamPrimitives.h"
 #include "THxFormSettings.h"
@@ -131,11 +132,14 @@ void THxFormSettings::SaveToStream(QIODevice *Stream, const QString &MRUPath)
     });
 
     const qint64 table = Stream->pos();
-    StreamWriteInteger(Stream, qint32(names.Count()));
+    QByteArray entries;
+    Payload::BufferIO out{entries};
+    out.WriteInteger(qint32(names.Count()));
     for (qsizetype i = 0; i < names.Count(); ++i) {
-        StreamWriteString(Stream, names.Name(i));
-        StreamWriteInteger(Stream, names.Position(i));
+        out.WriteText(names.NameUtf8(i));
+        out.WriteInteger(names.Position(i));
     }
+    StreamWriteBinary(Stream, entries.constData(), qint32(entries.size()));
     const qint64 end = Stream->pos();
     Stream->seek(header);
     StreamWriteInteger(Stream, qint32(end));
@@ -165,9 +169,9 @@ void THxFormSettings::RestoreFromStream(QIODevice *Stream)
     if (!StreamReadInteger(Stream, count))
         UnexpectedContents();
     for (qint32 i = 0; i < count; ++i) {
-        QString name;
+        QByteArray name;
         qint32 position = 0;
-        if (!StreamReadString(Stream, name) || !StreamReadInteger(Stream, position))
+        if (!StreamReadText(Stream, name) || !StreamReadInteger(Stream, position))
             UnexpectedContents();
         names.Add(name, qint32(CheckedPosition(Stream, position)));
     }

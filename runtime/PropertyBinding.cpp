@@ -2,6 +2,7 @@
 #include "core/ConvertError.h"
 #include "core/FloatText.h"
 #include "core/VariantText.h"
+#include "rtti/ComponentIndex.h"
 #include "rtti/PropertyAccess.h"
 #include "THxFormSettings.h"
 #include "THxSetting.h"
@@ -57,6 +58,45 @@ THxSmallVariant TextValue(THxSmallVariantType Type, const QByteArray &Text)
     return value;
 }
 
+// A property that is not object-valued, read by its kind.
+THxSmallVariant ReadProperty(QObject *Instance, const hx::PropInfo &Prop)
+{
+    THxSmallVariant result;
+    switch (Prop.Kind()) {
+    case hx::TypeKind::Integer:
+    case hx::TypeKind::WideChar:
+        result.VType = hxsvInteger;
+        result.VInteger = qint32(hx::GetOrdProp(Instance, Prop));
+        break;
+    case hx::TypeKind::Enumeration:
+        result =
+            TextValue(hxsvString, hx::GetEnumName(Prop, hx::GetOrdProp(Instance, Prop)).toUtf8());
+        break;
+    case hx::TypeKind::Float:
+        result.VType = hxsvFloat;
+        result.VFloat = hx::GetFloatProp(Instance, Prop);
+        break;
+    case hx::TypeKind::String:
+        result = TextValue(hxsvString, hx::GetStrProp(Instance, Prop));
+        break;
+    case hx::TypeKind::Set:
+        result = TextValue(hxsvString, SetToText(Prop, hx::GetOrdProp(Instance, Prop)).toUtf8());
+        break;
+    case hx::TypeKind::StringList:
+        result =
+            TextValue(hxsvStrings, hx::ToCommaText(hx::GetStringListProp(Instance, Prop)).toUtf8());
+        break;
+    case hx::TypeKind::Variant:
+        result =
+            TextValue(hxsvVariant, hx::VariantToText(hx::GetVariantProp(Instance, Prop)).toUtf8());
+        break;
+    case hx::TypeKind::Class:
+    case hx::TypeKind::Other:
+        break;
+    }
+    return result;
+}
+
 } // namespace
 
 // --- paths ---------------------------------------------------------------
@@ -81,8 +121,23 @@ QString THxSetting::MakeIdent(const QString &Text)
 
 QString THxSetting::GetUniqueName() const
 {
-    Q_D(const THxSetting);
-    return MakeIdent(d->FBoundProperty + d->FName);
+    return d_func()->UniqueName();
+}
+
+const QString &THxSettingPrivate::UniqueName() const
+{
+    if (!FUniqueNameKnown) {
+        FUniqueName = THxSetting::MakeIdent(FBoundProperty + FName);
+        FUniqueNameUtf8 = FUniqueName.toUtf8();
+        FUniqueNameKnown = true;
+    }
+    return FUniqueName;
+}
+
+const QByteArray &THxSettingPrivate::UniqueNameUtf8() const
+{
+    UniqueName();
+    return FUniqueNameUtf8;
 }
 
 // --- reading -------------------------------------------------------------
@@ -111,42 +166,11 @@ THxSmallVariant THxSetting::GetObjectValue(QStringList &List, QObject *Instance)
         List.removeFirst();
         return GetObjectValue(List, component);
     }
-    switch (prop.Kind()) {
-    case hx::TypeKind::Integer:
-    case hx::TypeKind::WideChar:
-        result.VType = hxsvInteger;
-        result.VInteger = qint32(hx::GetOrdProp(Instance, prop));
-        break;
-    case hx::TypeKind::Enumeration:
-        result =
-            TextValue(hxsvString, hx::GetEnumName(prop, hx::GetOrdProp(Instance, prop)).toUtf8());
-        break;
-    case hx::TypeKind::Float:
-        result.VType = hxsvFloat;
-        result.VFloat = hx::GetFloatProp(Instance, prop);
-        break;
-    case hx::TypeKind::String:
-        result = TextValue(hxsvString, hx::GetStrProp(Instance, prop));
-        break;
-    case hx::TypeKind::Set:
-        result = TextValue(hxsvString, SetToText(prop, hx::GetOrdProp(Instance, prop)).toUtf8());
-        break;
-    case hx::TypeKind::StringList:
-        result =
-            TextValue(hxsvStrings, hx::ToCommaText(hx::GetStringListProp(Instance, prop)).toUtf8());
-        break;
-    case hx::TypeKind::Class:
-        if (QObject *object = hx::GetObjectProp(Instance, prop)) {
-            List.removeFirst();
-            return GetObjectValue(List, object);
-        }
-        break;
-    case hx::TypeKind::Variant:
-        result =
-            TextValue(hxsvVariant, hx::VariantToText(hx::GetVariantProp(Instance, prop)).toUtf8());
-        break;
-    case hx::TypeKind::Other:
-        break;
+    if (prop.Kind() != hx::TypeKind::Class)
+        return ReadProperty(Instance, prop);
+    if (QObject *object = hx::GetObjectProp(Instance, prop)) {
+        List.removeFirst();
+        return GetObjectValue(List, object);
     }
     return result;
 }
@@ -192,45 +216,93 @@ void THxSetting::SetObjectValue(QStringList &List, QObject *Instance)
         }
         return;
     }
-    switch (prop.Kind()) {
+    if (prop.Kind() != hx::TypeKind::Class) {
+        d->WriteToProperty(Instance, prop);
+        return;
+    }
+    if (QObject *object = hx::GetObjectProp(Instance, prop)) {
+        List.removeFirst();
+        SetObjectValue(List, object);
+    }
+}
+
+void THxSettingPrivate::WriteToProperty(QObject *Instance, const hx::PropInfo &Prop)
+{
+    Q_Q(THxSetting);
+    switch (Prop.Kind()) {
     case hx::TypeKind::Integer:
     case hx::TypeKind::WideChar:
-        if (d->IsNumeric())
-            hx::SetOrdProp(Instance, prop, GetAsInteger());
+        if (IsNumeric())
+            hx::SetOrdProp(Instance, Prop, q->GetAsInteger());
         break;
     case hx::TypeKind::Enumeration:
-        if (const auto value = hx::FindEnumValue(prop, GetAsString()))
-            hx::SetOrdProp(Instance, prop, *value);
+        if (const auto value = hx::FindEnumValue(Prop, q->GetAsString()))
+            hx::SetOrdProp(Instance, Prop, *value);
         break;
     case hx::TypeKind::Float:
-        if (d->IsNumeric())
-            hx::SetFloatProp(Instance, prop, GetAsFloat());
+        if (IsNumeric())
+            hx::SetFloatProp(Instance, Prop, q->GetAsFloat());
         break;
     case hx::TypeKind::String:
-        hx::SetStrProp(Instance, prop, GetAsString().toUtf8());
+        hx::SetStrProp(Instance, Prop, q->GetAsString().toUtf8());
         break;
     case hx::TypeKind::Set:
-        if (d->FValue.VType == hxsvString)
-            hx::SetOrdProp(Instance, prop, TextToSet(prop, GetAsString()));
+        if (FValue.VType == hxsvString)
+            hx::SetOrdProp(Instance, Prop, TextToSet(Prop, q->GetAsString()));
         break;
     case hx::TypeKind::StringList: {
-        QStringList lines = hx::GetStringListProp(Instance, prop);
-        GetAsStrings(lines);
-        hx::SetStringListProp(Instance, prop, lines);
+        QStringList lines = hx::GetStringListProp(Instance, Prop);
+        q->GetAsStrings(lines);
+        hx::SetStringListProp(Instance, Prop, lines);
         break;
     }
-    case hx::TypeKind::Class:
-        if (QObject *object = hx::GetObjectProp(Instance, prop)) {
-            List.removeFirst();
-            SetObjectValue(List, object);
-        }
-        break;
     case hx::TypeKind::Variant:
-        hx::SetVariantProp(Instance, prop, GetAsVariant());
+        hx::SetVariantProp(Instance, Prop, q->GetAsVariant());
         break;
+    case hx::TypeKind::Class:
     case hx::TypeKind::Other:
         break;
     }
+}
+
+// --- the bound target ----------------------------------------------------
+
+bool THxSettingPrivate::ResolveTarget()
+{
+    QObject *owner = q_func()->Owner();
+    if (!owner)
+        return false;
+    hx::ComponentIndex *index = hx::ComponentIndex::For(owner);
+    const quint64 generation = index->Generation();
+    if (FTarget.Object && FTarget.Owner == owner && FTarget.Generation == generation)
+        return true;
+    FTarget = BoundTarget();
+    // The walk's first steps, taken once: the owner's own name is dropped,
+    // then a component of the owner unless the owner has a property of that
+    // name, then the property.
+    QStringList list;
+    THxSetting::ParseProperty(FBoundProperty, list);
+    if (list.first() == owner->objectName())
+        list.removeFirst();
+    QObject *instance = owner;
+    if (list.size() == 2) {
+        if (hx::GetPropInfo(owner, list.first()).IsValid())
+            return false;
+        instance = hx::FindComponent(owner, list.first());
+        if (!instance)
+            return false;
+        list.removeFirst();
+    }
+    if (list.size() != 1)
+        return false;
+    const hx::PropInfo prop = hx::GetPropInfo(instance, list.first());
+    if (!prop.IsValid() || prop.Kind() == hx::TypeKind::Class)
+        return false;
+    FTarget.Object = instance;
+    FTarget.Prop = prop;
+    FTarget.Owner = owner;
+    FTarget.Generation = generation;
+    return true;
 }
 
 // --- refresh and write-back ----------------------------------------------
@@ -243,8 +315,10 @@ void THxSetting::GetProperty()
     const QScopedValueRollback<bool> reading(d->FReadingProperty, true);
     // The replaced value goes only once the new one has been read: a walk that
     // raises leaves the held value as it was.
-    if (!d->FBoundProperty.isEmpty())
-        d->FValue = GetPropertyValue(d->FBoundProperty);
+    if (d->FBoundProperty.isEmpty())
+        return;
+    d->FValue = d->ResolveTarget() ? ReadProperty(d->FTarget.Object, d->FTarget.Prop)
+                                   : GetPropertyValue(d->FBoundProperty);
 }
 
 void THxSetting::SetProperty()
@@ -253,15 +327,21 @@ void THxSetting::SetProperty()
     if (d->FWritingProperty)
         return;
     const QScopedValueRollback<bool> writing(d->FWritingProperty, true);
-    if (!d->FBoundProperty.isEmpty())
+    if (d->FBoundProperty.isEmpty() || d->FValue.VType == hxsvNA)
+        return;
+    if (d->ResolveTarget())
+        d->WriteToProperty(d->FTarget.Object, d->FTarget.Prop);
+    else
         SetPropertyValue(d->FBoundProperty);
 }
 
 void THxSetting::GatherInitVal()
 {
     Q_D(THxSetting);
-    if (!d->FBoundProperty.isEmpty())
-        d->FInitValue = GetPropertyValue(d->FBoundProperty);
+    if (d->FBoundProperty.isEmpty())
+        return;
+    d->FInitValue = d->ResolveTarget() ? ReadProperty(d->FTarget.Object, d->FTarget.Prop)
+                                       : GetPropertyValue(d->FBoundProperty);
 }
 
 // --- design-time component tracking --------------------------------------
@@ -299,6 +379,8 @@ void THxSetting::UpdateProperty()
         return;
     list.first() = name;
     d->FBoundProperty = list.join(u'.');
+    d->ForgetUniqueName();
+    d->ForgetTarget();
 }
 
 } // namespace HxSetting

@@ -7,7 +7,10 @@
 #include "StreamPrimitives.h"
 #include "THxSetting.h"
 
+#include "core/Extended.h"
+
 #include <QIODevice>
+#include <QtEndian>
 
 namespace HxSetting::Payload {
 
@@ -123,6 +126,38 @@ template <typename Sink> void WriteKindAndPayload(Sink &Out, const THxSmallVaria
     Out.WriteInteger(Value.VType);
     Write(Out, Value);
 }
+
+// The primitive encodings appended to a buffer, as Sink: a record is put
+// together in memory and handed to its stream in one write.
+struct BufferIO
+{
+    QByteArray &Out;
+
+    bool WriteInteger(qint32 Value)
+    {
+        const qint32 le = qToLittleEndian(Value);
+        Out.append(reinterpret_cast<const char *>(&le), sizeof le);
+        return true;
+    }
+    bool WriteFloat(long double Value)
+    {
+        quint8 bytes[hx::ExtendedSize];
+        hx::EncodeExtended(Value, bytes);
+        Out.append(reinterpret_cast<const char *>(bytes), sizeof bytes);
+        return true;
+    }
+    bool WriteBoolean(bool Value)
+    {
+        Out.append(char(Value ? 1 : 0));
+        return true;
+    }
+    bool WriteText(const QByteArray &Text)
+    {
+        WriteInteger(qint32(Text.size()));
+        Out.append(Text);
+        return true;
+    }
+};
 
 // The primitive encodings on a QIODevice, as Sink and Source.
 struct DeviceIO

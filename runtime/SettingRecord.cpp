@@ -19,16 +19,24 @@ QByteArray THxSettingPrivate::EncryptedBlock()
     return block;
 }
 
-void THxSettingPrivate::WriteRecordBody(QIODevice *Out)
+void THxSettingPrivate::AppendRecordBody(QByteArray &Out)
 {
-    Payload::DeviceIO out{Out};
+    Payload::BufferIO out{Out};
     if (!FEncrypted) {
         Payload::WriteKindAndPayload(out, FValue);
         return;
     }
     const QByteArray block = EncryptedBlock();
     out.WriteInteger(qint32(block.size()));
-    StreamWriteBinary(Out, block.constData(), qint32(block.size()));
+    Out.append(block);
+}
+
+void THxSettingPrivate::WriteRecordBody(QIODevice *Out)
+{
+    QByteArray body;
+    body.reserve(32);
+    AppendRecordBody(body);
+    StreamWriteBinary(Out, body.constData(), qint32(body.size()));
 }
 
 void THxSettingPrivate::ReadRecordBody(QIODevice *In)

@@ -4,6 +4,7 @@
 #include "THxSetting_p.h"
 
 #include <QBuffer>
+#include <QScopedValueRollback>
 
 namespace HxSetting {
 
@@ -28,11 +29,9 @@ private:
 QByteArray BinaryValue(const THxSmallVariant &Value)
 {
     QByteArray bytes;
-    QBuffer stream(&bytes);
-    stream.open(QIODevice::WriteOnly);
-    Payload::DeviceIO out{&stream};
+    Payload::BufferIO out{bytes};
     Payload::WriteKindAndPayload(out, Value);
-    return bytes.left(stream.pos());
+    return bytes;
 }
 
 } // namespace
@@ -125,6 +124,9 @@ void THxSetting::RestoreFromRegistry(hx::TRegistry &Registry, const QString &Bas
     // A value of another type or size than a save writes (one edited by hand,
     // or left by another program) is ignored: the setting keeps its value.
     try {
+        // The value is stored without touching the property, which is then
+        // written once.
+        const QScopedValueRollback<bool> hold(d->FHoldWriteBack, true);
         if (d->FEncrypted) {
             QByteArray block(qMax(size, 0), '\0');
             Registry.ReadBinaryData(valueName, block.data(), size);

@@ -2,6 +2,8 @@
 #include "THxSetting_p.h"
 #include "THxStorage.h"
 
+#include <QScopedValueRollback>
+
 namespace HxSetting {
 
 namespace {
@@ -54,7 +56,12 @@ void THxSetting::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage
     THxStorage Wrapper(Storage);
     if (!OpenOwnStream(*this, Wrapper, false))
         return;
-    d->ReadRecordBody(Wrapper.Device());
+    {
+        // The value is stored without touching the property, which is then
+        // written once.
+        const QScopedValueRollback<bool> hold(d->FHoldWriteBack, true);
+        d->ReadRecordBody(Wrapper.Device());
+    }
     SetProperty();
 }
 

@@ -1,10 +1,12 @@
 #include "HxSettingMessages.h"
+#include "SettingPayload_p.h"
 #include "StreamPrimitives.h"
 #include "THxNameTable.h"
 #include "THxSetting.h"
 #include "THxSetting_p.h"
 
 #include <QIODevice>
+#include <QScopedValueRollback>
 
 namespace HxSetting {
 
@@ -16,10 +18,15 @@ void THxSetting::SaveToStream(QIODevice *Stream, THxNameTable &Names)
     GetProperty();
     if (!ValueHasChanged())
         return;
-    const QString uniqueName = GetUniqueName();
+    const QByteArray &uniqueName = d->UniqueNameUtf8();
     Names.Add(uniqueName, qint32(Stream->pos()));
-    StreamWriteString(Stream, uniqueName);
-    d->WriteRecordBody(Stream);
+    // The record goes to the stream in one write.
+    QByteArray record;
+    record.reserve(4 + uniqueName.size() + 32);
+    Payload::BufferIO out{record};
+    out.WriteText(uniqueName);
+    d->AppendRecordBody(record);
+    StreamWriteBinary(Stream, record.constData(), qint32(record.size()));
 }
 
 void THxSetting::RestoreFromStream(QIODevice *Stream, const THxNameTable &Names)
@@ -27,8 +34,8 @@ void THxSetting::RestoreFromStream(QIODevice *Stream, const THxNameTable &Names)
     Q_D(THxSetting);
     if (!d->FRelAppSetting.isEmpty() || !Stream)
         return;
-    const QString uniqueName = GetUniqueName();
-    const qsizetype index = Names.IndexOf(uniqueName);
+    const QByteArray &uniqueName = d->UniqueNameUtf8();
+    const qsizetype index = Names.IndexOfUtf8(uniqueName);
     if (index < 0)
         return;
     // A position outside the stream (a damaged table) reads nothing at all,
@@ -38,11 +45,16 @@ void THxSetting::RestoreFromStream(QIODevice *Stream, const THxNameTable &Names)
         !Stream->seek(position))
         return;
 
-    QString storedName;
-    if (StreamReadString(Stream, storedName) && storedName != uniqueName)
+    QByteArray storedName;
+    if (StreamReadText(Stream, storedName) && storedName != uniqueName)
         throw EHxSettingException(Messages::UnexpectedStreamContents());
 
-    d->ReadRecordBody(Stream);
+    {
+        // The value is stored without touching the property, which is then
+        // written once.
+        const QScopedValueRollback<bool> hold(d->FHoldWriteBack, true);
+        d->ReadRecordBody(Stream);
+    }
     SetProperty();
 }
 

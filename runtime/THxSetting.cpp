@@ -82,6 +82,7 @@ QString THxSetting::GetName() const
 void THxSetting::SetName(const QString &Value)
 {
     d_func()->FName = Value;
+    d_func()->ForgetUniqueName();
 }
 
 QString THxSetting::GetBoundProperty() const
@@ -92,6 +93,8 @@ QString THxSetting::GetBoundProperty() const
 void THxSetting::SetBoundProperty(const QString &Value)
 {
     d_func()->FBoundProperty = Value;
+    d_func()->ForgetUniqueName();
+    d_func()->ForgetTarget();
 }
 
 QString THxSetting::GetRelAppSetting() const
@@ -172,7 +175,7 @@ bool THxSetting::ValueHasChanged() const
 
 void THxSettingPrivate::WriteBack()
 {
-    if (!FBoundProperty.isEmpty() && !FReadingProperty)
+    if (!FBoundProperty.isEmpty() && !FReadingProperty && !FHoldWriteBack)
         q_func()->SetProperty();
 }
 

@@ -2,6 +2,7 @@
 
 // Internal to the library: the state of a THxSetting.
 
+#include "rtti/PropertyAccess.h"
 #include "THxSetting.h"
 
 #include <QPointer>
@@ -33,11 +34,29 @@ public:
     // record's name) and a structured storage's stream: the scrambled block
     // and its size for an encrypted setting, the kind and payload otherwise.
     void WriteRecordBody(QIODevice *Out);
+    void AppendRecordBody(QByteArray &Out);
     // Takes back what WriteRecordBody wrote; a body that cannot be read
     // whole leaves the value as the partial read left it.
     void ReadRecordBody(QIODevice *In);
     // The held value scrambled, GetEncryptedSize() bytes.
     QByteArray EncryptedBlock();
+
+    // The object and property that the bound path names, found once and kept
+    // while nothing below the owner has been added, removed or renamed (the
+    // owner's component index keeps count). False for a path this cannot
+    // answer for: one that passes through an object-valued property (the
+    // object it reaches may change) or that names nothing; such a path is
+    // walked at every access.
+    bool ResolveTarget();
+    void ForgetTarget() { FTarget.Object = nullptr; }
+    // The held value into a property that is not object-valued.
+    void WriteToProperty(QObject *Instance, const hx::PropInfo &Prop);
+
+    // UniqueName, made once for each Name and BoundProperty, also as the
+    // UTF-8 bytes every stored form keeps.
+    const QString &UniqueName() const;
+    const QByteArray &UniqueNameUtf8() const;
+    void ForgetUniqueName() { FUniqueNameKnown = false; }
 
     // Unscrambles Block with the running sum taken modulo Modulus and reads
     // the plaintext if it carries CheckWord; false when it does not.
@@ -59,6 +78,21 @@ public:
     bool FReadingProperty = false;
     // Guarded: the designer may delete the component while the setting lives.
     QPointer<QObject> FComponent;
+
+    struct BoundTarget
+    {
+        QPointer<QObject> Object;
+        hx::PropInfo Prop;
+        const QObject *Owner = nullptr;
+        quint64 Generation = 0;
+    };
+    BoundTarget FTarget;
+    mutable QString FUniqueName;
+    mutable QByteArray FUniqueNameUtf8;
+    mutable bool FUniqueNameKnown = false;
+    // Set while a restore stores what it read: the write accessors then leave
+    // the property alone, and the restore writes it once when it is done.
+    bool FHoldWriteBack = false;
 };
 
 } // namespace HxSetting
