@@ -4,10 +4,9 @@
 // stored form of a setting shares (stream records, storage streams, scrambled
 // plaintext), written once here for any sink that has the primitive writes.
 
+#include "core/Extended.h"
 #include "StreamPrimitives.h"
 #include "THxSetting.h"
-
-#include "core/Extended.h"
 
 #include <QIODevice>
 #include <QtEndian>

@@ -141,8 +141,12 @@ HRESULT CompoundDocument::WriteNewFile() const
     QFile File(m_fileName);
     if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return STG_E_ACCESSDENIED;
-    if (File.write(Bytes) != Bytes.size() || !File.flush())
-        return STG_E_WRITEFAULT;
+    if (File.write(Bytes) != Bytes.size() || !File.flush()) {
+        const bool Full =
+            File.error() == QFileDevice::ResourceError || errno == ENOSPC || errno == EDQUOT;
+        File.remove(); // no half-written document under the name
+        return Full ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT;
+    }
     return S_OK;
 }
 
