@@ -15,6 +15,7 @@
 #include "THxFormSettings_p.h"
 #include "THxNameTable.h"
 #include "THxSetting.h"
+#include "THxSetting_p.h"
 
 #include <QDir>
 #include <QIODevice>
@@ -44,7 +45,7 @@ public:
 // out of the settings stream (it still travels through the other locations).
 bool InSettingsStream(const THxSetting *Setting)
 {
-    return !Setting->GetUniqueName().isEmpty();
+    return !THxSettingPrivate::get(Setting)->UniqueName().isEmpty();
 }
 
 [[noreturn]] void UnexpectedContents()

@@ -272,7 +272,9 @@ bool THxSettingPrivate::ResolveTarget()
     QObject *owner = q_func()->Owner();
     if (!owner)
         return false;
-    hx::ComponentIndex *index = hx::ComponentIndex::For(owner);
+    hx::ComponentIndex *index = FTarget.Owner == owner && FTarget.Index
+                                    ? FTarget.Index.data()
+                                    : hx::ComponentIndex::For(owner);
     const quint64 generation = index->Generation();
     if (FTarget.Object && FTarget.Owner == owner && FTarget.Generation == generation)
         return true;
@@ -301,6 +303,7 @@ bool THxSettingPrivate::ResolveTarget()
     FTarget.Object = instance;
     FTarget.Prop = prop;
     FTarget.Owner = owner;
+    FTarget.Index = index;
     FTarget.Generation = generation;
     return true;
 }

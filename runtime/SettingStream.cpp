@@ -21,8 +21,9 @@ void THxSetting::SaveToStream(QIODevice *Stream, THxNameTable &Names)
     const QByteArray &uniqueName = d->UniqueNameUtf8();
     Names.Add(uniqueName, qint32(Stream->pos()));
     // The record goes to the stream in one write.
-    QByteArray record;
-    record.reserve(4 + uniqueName.size() + 32);
+    // One buffer for every record, kept between saves.
+    thread_local QByteArray record;
+    record.resize(0);
     Payload::BufferIO out{record};
     out.WriteText(uniqueName);
     d->AppendRecordBody(record);
@@ -41,8 +42,12 @@ void THxSetting::RestoreFromStream(QIODevice *Stream, const THxNameTable &Names)
     // A position outside the stream (a damaged table) reads nothing at all,
     // rather than reading from wherever the stream happens to be.
     const qint64 position = Names.Position(index);
-    if (position < 0 || (!Stream->isSequential() && position > Stream->size()) ||
-        !Stream->seek(position))
+    if (position < 0 || (!Stream->isSequential() && position > Stream->size()))
+        return;
+    // Records are mostly restored in the order they were written: the next
+    // one then begins where the stream stands, and a seek would only drop
+    // what the device has read ahead.
+    if ((Stream->isSequential() || Stream->pos() != position) && !Stream->seek(position))
         return;
 
     QByteArray storedName;

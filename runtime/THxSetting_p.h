@@ -2,6 +2,7 @@
 
 // Internal to the library: the state of a THxSetting.
 
+#include "rtti/ComponentIndex.h"
 #include "rtti/PropertyAccess.h"
 #include "THxSetting.h"
 
@@ -81,9 +82,12 @@ public:
 
     struct BoundTarget
     {
-        QPointer<QObject> Object;
+        // The owner or one of its descendants: it cannot go without the
+        // owner's index noticing, so the generation check keeps it safe.
+        QObject *Object = nullptr;
         hx::PropInfo Prop;
         const QObject *Owner = nullptr;
+        QPointer<hx::ComponentIndex> Index; // the owner's
         quint64 Generation = 0;
     };
     BoundTarget FTarget;
