@@ -116,11 +116,15 @@ bool TRegistry::OpenKey(const QString &Key, bool CanCreate)
     FKeyOpen = true;
     FCurrentKey = key->Path;
     FCurrentFolded = keyPath.Folded;
+    FKeyFound = Found{key, hive.Tree().Stamp()};
+    FValueFound = Found();
     return true;
 }
 
 void TRegistry::CloseKey()
 {
+    FKeyFound = Found();
+    FValueFound = Found();
     FKeyOpen = false;
     FCurrentKey.clear();
     FCurrentFolded.clear();
@@ -162,9 +166,28 @@ bool TRegistry::HasSubKeys()
     return FKeyOpen && Hive().Tree().HasSubKeys(RegPath(FCurrentKey, FCurrentFolded));
 }
 
+const RegKey *TRegistry::OpenedKey()
+{
+    if (!FKeyOpen)
+        return nullptr;
+    const RegTree &tree = Hive().Tree();
+    if (!FKeyFound.Item || FKeyFound.Stamp != tree.Stamp())
+        FKeyFound = Found{tree.FindKey(RegPath(FCurrentKey, FCurrentFolded)), tree.Stamp()};
+    return static_cast<const RegKey *>(FKeyFound.Item);
+}
+
 const RegValue *TRegistry::FindValue(const QString &Name)
 {
-    return FKeyOpen ? Hive().Tree().FindValue(RegPath(FCurrentKey, FCurrentFolded), Name) : nullptr;
+    const RegKey *key = OpenedKey();
+    if (!key)
+        return nullptr;
+    // Stamps never repeat, so a stamp equal to the key's is one of this view.
+    if (FValueFound.Item && FValueFound.Stamp == FKeyFound.Stamp && FValueName == Name)
+        return static_cast<const RegValue *>(FValueFound.Item);
+    const RegValue *value = RegTree::FindValueIn(*key, Name);
+    FValueFound = Found{value, FKeyFound.Stamp};
+    FValueName = Name;
+    return value;
 }
 
 bool TRegistry::ValueExists(const QString &Name)

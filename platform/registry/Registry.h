@@ -9,6 +9,7 @@
 namespace hx {
 
 class RegistryHive;
+struct RegKey;
 struct RegValue;
 
 // The two roots a program may keep its values under. Each is one hive, kept
@@ -127,6 +128,8 @@ private:
     RegistryHive &Hive();
     bool ResolveKey(const QString &Key, QString &Path) const;
     const RegValue *FindValue(const QString &Name);
+    // The open key in the hive's view, found again only after the view changed.
+    const RegKey *OpenedKey();
     void Write(const QString &Name, quint32 Type, const QByteArray &Data);
 
     hx::RootKey FRootKey;
@@ -134,6 +137,16 @@ private:
     QString FCurrentKey; // the open key's path, spelt as the key was created
     QString FCurrentFolded;
     quint64 FOwnerId;
+    // The open key and the value found last, with the stamp of the view they
+    // were found in: a setting asks for one value several times in a row.
+    struct Found
+    {
+        const void *Item = nullptr;
+        quint64 Stamp = 0;
+    };
+    Found FKeyFound;
+    Found FValueFound;
+    QString FValueName;
     unsigned FRefreshedRoots = 0; // roots whose file this object has checked
 };
 

@@ -23,7 +23,13 @@ QString ParentPath(const QString &Path)
 
 } // namespace
 
-RegTree::RegTree()
+quint64 RegTree::NextStamp()
+{
+    static quint64 stamp = 0;
+    return ++stamp;
+}
+
+RegTree::RegTree() : FStamp(NextStamp())
 {
     FKeys.insert(QString(), RegKey{});
 }
@@ -106,6 +112,8 @@ const RegKey *RegTree::FindKey(const RegPath &Path) const
 
 RegKey &RegTree::EnsureKey(const RegPath &Path)
 {
+    // Nodes may move (a shared map detaches) or go.
+    Changed();
     if (const RegKey *key = Cached(Path.Folded))
         return const_cast<RegKey &>(*key);
     auto it = FKeys.find(Path.Folded);
@@ -126,6 +134,8 @@ RegKey &RegTree::EnsureKey(const RegPath &Path)
 
 bool RegTree::RemoveKey(const RegPath &Path)
 {
+    // Nodes may move (a shared map detaches) or go.
+    Changed();
     FCached = nullptr;
     const QString &folded = Path.Folded;
     auto it = FKeys.find(folded);
@@ -145,14 +155,19 @@ bool RegTree::RemoveKey(const RegPath &Path)
 const RegValue *RegTree::FindValue(const RegPath &Path, const QString &Name) const
 {
     const RegKey *key = FindKey(Path);
-    if (!key)
-        return nullptr;
-    const auto it = key->Values.constFind(FoldName(Name));
-    return it == key->Values.cend() ? nullptr : &it.value();
+    return key ? FindValueIn(*key, Name) : nullptr;
+}
+
+const RegValue *RegTree::FindValueIn(const RegKey &Key, const QString &Name)
+{
+    const auto it = Key.Values.constFind(FoldName(Name));
+    return it == Key.Values.cend() ? nullptr : &it.value();
 }
 
 void RegTree::SetValue(const RegPath &Path, const RegValue &Value)
 {
+    // Nodes may move (a shared map detaches) or go.
+    Changed();
     RegKey &key = EnsureKey(Path);
     const QString folded = FoldName(Value.Name);
     auto it = key.Values.find(folded);
@@ -168,6 +183,8 @@ void RegTree::SetValue(const RegPath &Path, const RegValue &Value)
 
 bool RegTree::RemoveValue(const RegPath &Path, const QString &Name)
 {
+    // Nodes may move (a shared map detaches) or go.
+    Changed();
     if (!FindKey(Path))
         return false;
     return EnsureKey(Path).Values.remove(FoldName(Name)) > 0;

@@ -48,13 +48,20 @@ class RegTree
 {
 public:
     RegTree();
-    RegTree(const RegTree &Other) : FKeys(Other.FKeys) {}
+    RegTree(const RegTree &Other) : FKeys(Other.FKeys), FStamp(NextStamp()) {}
     RegTree &operator=(const RegTree &Other)
     {
         FKeys = Other.FKeys;
         FCached = nullptr;
+        FStamp = NextStamp();
         return *this;
     }
+
+    // Changes with every change of the tree, and never repeats across trees:
+    // a key or value found in the tree stays valid while the stamp is the same.
+    quint64 Stamp() const { return FStamp; }
+    // The value Name of Key, or null.
+    static const RegValue *FindValueIn(const RegKey &Key, const QString &Name);
 
     static QString FoldName(const QString &Name);
     static QString FoldPath(const QString &Path);
@@ -87,7 +94,11 @@ private:
     const RegKey *Cached(const QString &Folded) const;
     void Cache(const QString &Folded, const RegKey *Key) const;
 
+    static quint64 NextStamp();
+    void Changed() { FStamp = NextStamp(); }
+
     KeyMap FKeys;
+    quint64 FStamp;
     // The key found last: the calls of one TRegistry object, and the lines of
     // one section of a file, work on one key in a row. Valid only while the
     // map is not shared, as a shared map moves its nodes when it detaches.

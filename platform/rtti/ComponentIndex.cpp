@@ -1,5 +1,6 @@
 #include "rtti/ComponentIndex.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 
 namespace hx {
@@ -19,6 +20,42 @@ QHash<const QObject *, ComponentIndex *> &Indexes()
 }
 
 } // namespace
+
+// Children come and go through events that every object of the application's
+// thread sends through the application: one filter there sees them all, so
+// that no object below an owner needs a filter of its own.
+class ComponentIndex::TreeWatcher : public QObject
+{
+public:
+    static bool EnsureInstalled()
+    {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return false;
+        static TreeWatcher *watcher = nullptr;
+        static QCoreApplication *watched = nullptr;
+        if (watched != app) {
+            delete watcher;
+            watcher = new TreeWatcher;
+            app->installEventFilter(watcher);
+            watched = app;
+        }
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if ((Event->type() == QEvent::ChildAdded || Event->type() == QEvent::ChildRemoved) &&
+            !Indexes().isEmpty()) {
+            // Every owner above the object answers for it.
+            for (QObject *object = Watched; object; object = object->parent())
+                if (ComponentIndex *index = Indexes().value(object))
+                    index->Invalidate();
+        }
+        return false;
+    }
+};
 
 QByteArray FoldedName(QStringView Name, char *Buffer, qsizetype Capacity)
 {
@@ -50,17 +87,23 @@ ComponentIndex *ComponentIndex::Of(const QObject *Owner)
     return Indexes().value(Owner);
 }
 
-ComponentIndex::ComponentIndex(QObject *Owner) : FOwner(Owner), FGeneration(NextGeneration())
+ComponentIndex::ComponentIndex(QObject *Owner)
+    : FOwner(Owner), FGeneration(NextGeneration()), FAppWatches(TreeWatcher::EnsureInstalled())
 {
     Indexes().insert(Owner, this);
-    // Made when the owner's components are first looked up, after its own
-    // handlers of destroyed(): those still find their components through it.
-    connect(Owner, &QObject::destroyed, this, [this] { delete this; });
+    WatchOwnerGoing();
 }
 
 ComponentIndex::~ComponentIndex()
 {
     Indexes().remove(FOwner);
+}
+
+void ComponentIndex::WatchOwnerGoing()
+{
+    // Made when the owner's components are first looked up, after its own
+    // handlers of destroyed(): those still find their components through it.
+    connect(FOwner, &QObject::destroyed, this, [this] { delete this; });
 }
 
 void ComponentIndex::Invalidate()
@@ -74,14 +117,19 @@ void ComponentIndex::Invalidate()
 
 void ComponentIndex::Watch(QObject *Object)
 {
-    // Installing again moves the filter to the front; the connection is made once.
-    Object->installEventFilter(this);
-    connect(Object, &QObject::objectNameChanged, this, &ComponentIndex::Invalidate,
-            Qt::UniqueConnection);
+    if (!FAppWatches)
+        Object->installEventFilter(this);
+    connect(Object, &QObject::objectNameChanged, this, &ComponentIndex::Invalidate);
 }
 
 void ComponentIndex::Build()
 {
+    // Every object is watched afresh: those watched before let go first.
+    if (FWatching) {
+        disconnect(nullptr, nullptr, this, nullptr);
+        WatchOwnerGoing();
+    }
+    FWatching = true;
     Watch(FOwner);
     // Depth first in creation order, without recursion; the first object of
     // each name is the one kept.
@@ -92,30 +140,30 @@ void ComponentIndex::Build()
             pending.append(*it);
     };
     pushChildren(FOwner);
-    char buffer[256];
     while (!pending.isEmpty()) {
         QObject *object = pending.takeLast();
-        if (object == this)
-            continue;
         Watch(object);
-        const QString name = object->objectName();
-        if (!name.isEmpty()) {
-            const QByteArray key = FoldedName(name, buffer, sizeof buffer);
-            if (!FByName.contains(key))
-                FByName.insert(QByteArray(key.constData(), key.size()), object);
-        }
+        FoldedKey key{object->objectName()};
+        if (!key.Name.isEmpty() && !FByName.contains(key))
+            FByName.insert(std::move(key), object);
         pushChildren(object);
     }
     FBuilt = true;
 }
 
-QObject *ComponentIndex::Find(QStringView Name)
+QObject *ComponentIndex::Find(const QString &Name)
 {
     if (!FBuilt)
         Build();
-    char buffer[256];
-    const auto it = FByName.constFind(FoldedName(Name, buffer, sizeof buffer));
+    const auto it = FByName.constFind(FoldedKey{Name});
     return it == FByName.cend() ? nullptr : it.value().data();
+}
+
+quint64 ComponentIndex::Generation()
+{
+    if (!FBuilt)
+        Build();
+    return FGeneration;
 }
 
 bool ComponentIndex::eventFilter(QObject *Watched, QEvent *Event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rtti/FoldedKey.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
@@ -27,24 +29,31 @@ public:
 
     ~ComponentIndex() override;
 
-    QObject *Find(QStringView Name);
+    QObject *Find(const QString &Name);
     // Changes whenever Find could answer differently; never repeats, also
-    // across indexes.
-    quint64 Generation() const { return FGeneration; }
+    // across indexes. Asking for it starts the watch.
+    quint64 Generation();
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    class TreeWatcher;
+
     explicit ComponentIndex(QObject *Owner);
     void Invalidate();
     void Build();
     void Watch(QObject *Object);
+    void WatchOwnerGoing();
 
     QObject *FOwner;
     bool FBuilt = false;
+    bool FWatching = false;
     quint64 FGeneration;
-    QHash<QByteArray, QPointer<QObject>> FByName;
+    // Children coming and going are seen by one filter on the application;
+    // without an application, by a filter on every object.
+    bool FAppWatches;
+    QHash<FoldedKey, QPointer<QObject>> FByName;
 };
 
 // Case-folded UTF-8 bytes of a name, the key of the lookup tables: ASCII is

@@ -438,12 +438,8 @@ QObject *FindComponent(const QObject *Owner, const QString &Name)
 {
     if (!Owner || Name.isEmpty())
         return nullptr;
-    if (ComponentIndex *index = ComponentIndex::Of(Owner)) {
-        QObject *found = index->Find(Name);
-        if (!found || found->objectName().compare(Name, Qt::CaseInsensitive) == 0)
-            return found;
-        return FindIn(Owner, Name);
-    }
+    if (ComponentIndex *index = ComponentIndex::Of(Owner))
+        return index->Find(Name);
     for (ComponentIndexScope *scope = CurrentIndexScope; scope; scope = scope->FOuter) {
         if (scope->FOwner != Owner)
             continue;
