@@ -129,9 +129,11 @@ void BM_LoadRestore(benchmark::State &State)
     const QMetaProperty value = hxbench::SpinValueProperty();
     hxbench::PairTimer timer;
     for (auto _ : State) {
+        // Each side gets a form made just before its turn, as warm in the
+        // caches as the other's.
         auto ours = std::make_unique<BenchForm>(LoadCount, hxslRegistry);
-        auto peer = std::make_unique<BenchForm>(LoadCount, hxslRegistry);
         timer.Ours([&] { ours->Settings->Loaded(); });
+        auto peer = std::make_unique<BenchForm>(LoadCount, hxslRegistry);
         timer.Peer([&] {
             for (int i = 0; i < LoadCount; ++i)
                 value.write(peer->Spins.at(i), QVariant(stored[size_t(i)]));
