@@ -126,9 +126,30 @@ bool RegFileReader::Decode(const QByteArray &Bytes, QString &Text)
     return true;
 }
 
+bool RegFileReader::ReadInto(const QByteArray &Bytes, LastLine Rule, RootKey Root, RegTree &Tree)
+{
+    FTarget = &Tree;
+    FTargetRoot = Root;
+    const bool ok = Read(Bytes, Rule);
+    FTarget = nullptr;
+    return ok;
+}
+
+void RegFileReader::Emit(const RegFileEntry &Entry)
+{
+    if (!FTarget) {
+        FEntries.append(Entry);
+    } else if (Entry.Root == FTargetRoot) {
+        Entry.Change.ApplyTo(*FTarget);
+    } else if (!FForeignRoot) {
+        FForeignRoot = Entry.Root;
+    }
+}
+
 bool RegFileReader::Read(const QByteArray &Bytes, LastLine Rule)
 {
     FEntries.clear();
+    FForeignRoot.reset();
     FHeaderSeen = FRegedit4 = FInSection = FSectionDeleted = false;
     FLine = FErrorLine = 0;
     FErrorString.clear();
@@ -138,7 +159,8 @@ bool RegFileReader::Read(const QByteArray &Bytes, LastLine Rule)
         return false;
     const QList<QStringView> lines = QStringView(text).split(u'\n');
     FOpenLine = text.isEmpty() || text.endsWith(u'\n') ? -1 : lines.size() - 1;
-    FEntries.reserve(lines.size());
+    if (!FTarget)
+        FEntries.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         FLine = int(i + 1);
         if (i == FOpenLine && Rule == LastLine::AnyMustEnd)
@@ -209,7 +231,7 @@ bool RegFileReader::ReadSection(QStringView Line)
     entry.Root = root;
     entry.Change.Action = deleted ? RegChange::DeleteKey : RegChange::CreateKey;
     entry.Change.KeyPath = FKeyPath;
-    FEntries.append(entry);
+    Emit(entry);
     return true;
 }
 
@@ -280,7 +302,7 @@ bool RegFileReader::ReadValue(const QList<QStringView> &Lines, qsizetype &Index)
     if (FSectionDeleted)
         return true; // values of a key being deleted are not applied
     change.Value = value;
-    FEntries.append(RegFileEntry{FRoot, change});
+    Emit(RegFileEntry{FRoot, change});
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "registry/Registry.h"
 #include "registry/RegistryChange.h"
 
+#include <optional>
 #include <QList>
 
 namespace hx {
@@ -31,6 +32,10 @@ public:
     enum class LastLine { ValueMustEnd, AnyMustEnd };
 
     bool Read(const QByteArray &Bytes, LastLine Rule = LastLine::ValueMustEnd);
+    // Reads straight into Tree, the hive of Root, keeping no list of entries.
+    // Entries of another root are left out; ForeignRoot() names the first one.
+    bool ReadInto(const QByteArray &Bytes, LastLine Rule, RootKey Root, RegTree &Tree);
+    const std::optional<RootKey> &ForeignRoot() const { return FForeignRoot; }
 
     const QList<RegFileEntry> &Entries() const { return FEntries; }
     // The 1-based line of the first error, 0 when the error is not on a line.
@@ -46,8 +51,12 @@ private:
     bool ReadHexData(const QList<QStringView> &Lines, qsizetype &Index, QStringView Data,
                      QByteArray &Bytes);
     bool Fail(const QString &Message);
+    void Emit(const RegFileEntry &Entry);
 
     QList<RegFileEntry> FEntries;
+    RegTree *FTarget = nullptr;
+    RootKey FTargetRoot = HKEY_CURRENT_USER;
+    std::optional<RootKey> FForeignRoot;
     bool FHeaderSeen = false;
     bool FRegedit4 = false;
     bool FInSection = false;

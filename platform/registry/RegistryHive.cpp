@@ -89,19 +89,16 @@ void RegistryHive::ReadFile(RegTree &Tree, HiveFile::Stamp &Stamp) const
     if (bytes.isEmpty())
         return;
     RegFileReader reader;
-    if (!reader.Read(bytes, RegFileReader::LastLine::AnyMustEnd)) {
+    if (!reader.ReadInto(bytes, RegFileReader::LastLine::AnyMustEnd, FRoot, Tree)) {
         Raise(reader.ErrorLine() > 0
                   ? QStringLiteral("line %1: %2, the file is left as it is")
                         .arg(reader.ErrorLine())
                         .arg(reader.ErrorString())
                   : reader.ErrorString() + QStringLiteral(", the file is left as it is"));
     }
-    for (const RegFileEntry &entry : reader.Entries()) {
-        if (entry.Root != FRoot)
-            Raise(QStringLiteral("it holds keys of %1, the file is left as it is")
-                      .arg(RootKeyName(entry.Root)));
-        entry.Change.ApplyTo(Tree);
-    }
+    if (reader.ForeignRoot())
+        Raise(QStringLiteral("it holds keys of %1, the file is left as it is")
+                  .arg(RootKeyName(*reader.ForeignRoot())));
 }
 
 void RegistryHive::RebuildView()
@@ -194,7 +191,21 @@ void RegistryHive::WriteFirst(qsizetype Count)
         FLeftoversRemoved = true;
     }
 
-    // Under the lock the file can only change by our own hand.
+    // Under the lock the file can only change by our own hand. When it is as
+    // it was read and every pending change goes out, the file to write is the
+    // view itself.
+    if (FLoaded && Count == FPending.size() && HiveFile::StampOf(FFileName) == FBaseStamp) {
+        HiveFile::Stamp stamp = FBaseStamp;
+        if (!(FView == FBase)) {
+            if (!HiveFile::WriteAtomically(FFileName, RegFileWriter::Write(FView, FRoot), stamp,
+                                           error))
+                Raise(error);
+        }
+        FBase = FView;
+        FBaseStamp = stamp;
+        FPending.clear();
+        return;
+    }
     RegTree onDisk = FBase;
     HiveFile::Stamp stamp = FBaseStamp;
     if (!FLoaded || HiveFile::StampOf(FFileName) != FBaseStamp)
