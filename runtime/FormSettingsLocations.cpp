@@ -10,6 +10,7 @@
 #include "SettingPayload_p.h"
 #include "SettingsLookup_p.h"
 #include "storage/Storage.h"
+#include "StoragePaths_p.h"
 #include "StreamPrimitives.h"
 #include "THxFormSettings.h"
 #include "THxFormSettings_p.h"
@@ -209,7 +210,10 @@ void THxFormSettings::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage
                                     const QString &MRUPath)
 {
     Q_D(THxFormSettings);
-    d->VisitEach(Pass::Save, [&](THxSetting *Setting) { Setting->SaveToStorage(Storage); });
+    {
+        const StoragePathScope paths;
+        d->VisitEach(Pass::Save, [&](THxSetting *Setting) { Setting->SaveToStorage(Storage); });
+    }
     CommitStorage(Storage);
     if (!MRUPath.isEmpty())
         AddPathToMRU(MRUPath);
@@ -218,6 +222,7 @@ void THxFormSettings::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage
 void THxFormSettings::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage)
 {
     Q_D(THxFormSettings);
+    const StoragePathScope paths;
     d->VisitEach(Pass::Restore, [&](THxSetting *Setting) { Setting->RestoreFromStorage(Storage); });
 }
 

@@ -22,16 +22,21 @@ bool OpenOwnStream(const THxSetting &Setting, THxStorage &Wrapper, bool Create)
 void THxSetting::GetStorageInfo(QString &StoragePath, QString &StreamName) const
 {
     Q_D(const THxSetting);
-    StoragePath = QStringLiteral("THxSettings");
-    if (d->FBoundProperty.isEmpty()) {
-        StreamName = MakeIdent(d->FName);
-        return;
+    if (!d->FStorageInfoKnown) {
+        d->FStoragePath = QStringLiteral("THxSettings");
+        if (d->FBoundProperty.isEmpty()) {
+            d->FStreamName = MakeIdent(d->FName);
+        } else {
+            QStringList Elements;
+            ParseProperty(d->FBoundProperty, Elements);
+            d->FStreamName = Elements.isEmpty() ? QString() : Elements.takeLast();
+            for (const QString &Element : Elements)
+                d->FStoragePath += u'\\' + Element;
+        }
+        d->FStorageInfoKnown = true;
     }
-    QStringList Elements;
-    ParseProperty(d->FBoundProperty, Elements);
-    StreamName = Elements.isEmpty() ? QString() : Elements.takeLast();
-    for (const QString &Element : Elements)
-        StoragePath += u'\\' + Element;
+    StoragePath = d->FStoragePath;
+    StreamName = d->FStreamName;
 }
 
 void THxSetting::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage)
@@ -45,7 +50,10 @@ void THxSetting::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage)
     THxStorage Wrapper(Storage);
     if (!OpenOwnStream(*this, Wrapper, true))
         return;
-    d->WriteRecordBody(Wrapper.Device());
+    // The stream gets its record in one write.
+    QByteArray body;
+    d->AppendRecordBody(body);
+    Wrapper.WriteBinary(body.constData(), qint32(body.size()));
 }
 
 void THxSetting::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage)

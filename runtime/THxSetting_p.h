@@ -57,7 +57,11 @@ public:
     // UTF-8 bytes every stored form keeps.
     const QString &UniqueName() const;
     const QByteArray &UniqueNameUtf8() const;
-    void ForgetUniqueName() { FUniqueNameKnown = false; }
+    void ForgetUniqueName()
+    {
+        FUniqueNameKnown = false;
+        FStorageInfoKnown = false;
+    }
 
     // Unscrambles Block with the running sum taken modulo Modulus and reads
     // the plaintext if it carries CheckWord; false when it does not.
@@ -94,6 +98,10 @@ public:
     mutable QString FUniqueName;
     mutable QByteArray FUniqueNameUtf8;
     mutable bool FUniqueNameKnown = false;
+    // GetStorageInfo's answer, made once for each Name and BoundProperty.
+    mutable QString FStoragePath;
+    mutable QString FStreamName;
+    mutable bool FStorageInfoKnown = false;
     // Set while a restore stores what it read: the write accessors then leave
     // the property alone, and the restore writes it once when it is done.
     bool FHoldWriteBack = false;

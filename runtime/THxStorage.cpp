@@ -3,6 +3,7 @@
 #include "core/Exception.h"
 #include "HxSettingMessages.h"
 #include "storage/Storage.h"
+#include "StoragePaths_p.h"
 #include "StorageStreamDevice_p.h"
 #include "StreamPrimitives.h"
 #include "StreamPrimitives_p.h"
@@ -23,7 +24,8 @@ class THxStoragePrivate
 {
 public:
     std::shared_ptr<hx::IStorage> FStorage;
-    // The open stream.
+    // The open stream, and the device over it once one is asked for.
+    std::shared_ptr<hx::IStream> FStream;
     std::unique_ptr<StorageStreamDevice> FDevice;
     std::shared_ptr<hx::IStorage> FSubStorage;
     bool FSubStorageOpen = false;
@@ -119,10 +121,18 @@ bool THxStorage::OpenStream(const QString &Path, const QString &Name, bool Creat
     if (d->FStreamOpen)
         CloseStream();
     if (!Path.isEmpty()) {
-        QStringList Names;
-        ParsePathName(Path, Names);
-        if (!OpenSubStorage(d->FStorage, Names, Create))
-            return false;
+        if (std::shared_ptr<hx::IStorage> Kept = StoragePathScope::Find(d->FStorage.get(), Path)) {
+            if (d->FSubStorageOpen)
+                CloseSubStorage();
+            d->FSubStorage = std::move(Kept);
+            d->FSubStorageOpen = true;
+        } else {
+            QStringList Names;
+            ParsePathName(Path, Names);
+            if (!OpenSubStorage(d->FStorage, Names, Create))
+                return false;
+            StoragePathScope::Keep(d->FStorage.get(), Path, d->FSubStorage);
+        }
     } else if (!d->FSubStorageOpen) {
         return false;
     }
@@ -132,7 +142,7 @@ bool THxStorage::OpenStream(const QString &Path, const QString &Name, bool Creat
         if (!Create || DidFail(d->FSubStorage->CreateStream(Name, CreateMode, Stream)))
             return false;
     }
-    d->FDevice = std::make_unique<StorageStreamDevice>(std::move(Stream));
+    d->FStream = std::move(Stream);
     d->FStreamOpen = true;
     return true;
 }
@@ -140,6 +150,7 @@ bool THxStorage::OpenStream(const QString &Path, const QString &Name, bool Creat
 bool THxStorage::CloseStream()
 {
     d->FDevice.reset();
+    d->FStream.reset();
     d->FStreamOpen = false;
     return true;
 }
@@ -151,6 +162,9 @@ bool THxStorage::Commit()
 
 QIODevice *THxStorage::Device() const
 {
+    // Made at the first use: a save writes its one record without it.
+    if (!d->FDevice && d->FStream)
+        d->FDevice = std::make_unique<StorageStreamDevice>(d->FStream);
     return d->FDevice.get();
 }
 
@@ -158,6 +172,12 @@ QIODevice *THxStorage::Device() const
 
 bool THxStorage::WriteBinary(const void *Buffer, qint32 Count)
 {
+    if (!d->FDevice && d->FStream && Count >= 0) {
+        // Straight to the stream while no device reads or writes it.
+        quint32 Done = 0;
+        return Count == 0 || (!DidFail(d->FStream->Write(Buffer, quint32(Count), &Done)) &&
+                              Done == quint32(Count));
+    }
     return StreamWriteBinary(Device(), Buffer, Count);
 }
 
@@ -222,6 +242,47 @@ bool THxStorage::ReadText(QByteArray &Text)
 bool THxStorage::ReadBytes(qint32 Count, QByteArray &Bytes)
 {
     return StreamReadAvailable(Device(), Count, Bytes);
+}
+
+} // namespace HxSetting
+
+namespace HxSetting {
+
+namespace {
+
+thread_local StoragePathScope *CurrentPathScope = nullptr;
+
+} // namespace
+
+StoragePathScope::StoragePathScope() : FOuter(CurrentPathScope)
+{
+    CurrentPathScope = this;
+}
+
+StoragePathScope::~StoragePathScope()
+{
+    CurrentPathScope = FOuter;
+}
+
+std::shared_ptr<hx::IStorage> StoragePathScope::Find(const hx::IStorage *Root, const QString &Path)
+{
+    StoragePathScope *scope = CurrentPathScope;
+    if (!scope || scope->FRoot != Root)
+        return nullptr;
+    return scope->FPaths.value(Path);
+}
+
+void StoragePathScope::Keep(const hx::IStorage *Root, const QString &Path,
+                            const std::shared_ptr<hx::IStorage> &Storage)
+{
+    StoragePathScope *scope = CurrentPathScope;
+    if (!scope || !Storage)
+        return;
+    // One root to a scope: the first wrapper's.
+    if (!scope->FRoot)
+        scope->FRoot = Root;
+    if (scope->FRoot == Root)
+        scope->FPaths.insert(Path, Storage);
 }
 
 } // namespace HxSetting

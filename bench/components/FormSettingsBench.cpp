@@ -111,6 +111,33 @@ void BM_StreamScaling(benchmark::State &State)
     timer.Report(State);
 }
 
+// The same for the hand-written peer: how much of the growth is the widgets'
+// own, as the caches stop holding a form of 10,000 spin boxes.
+void BM_StreamScalingPeer(benchmark::State &State)
+{
+    BenchForm large(10000);
+    BenchForm small(100);
+    large.Change(7);
+    small.Change(7);
+    const QMetaProperty value = hxbench::SpinValueProperty();
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    const auto saveRestore = [&](BenchForm &Form) {
+        PeerSave(buffer, Form, value);
+        PeerRestore(buffer, Form, value);
+    };
+    hxbench::PairTimer timer;
+    for (auto _ : State) {
+        timer.Ours([&] { saveRestore(large); });
+        timer.Peer([&] {
+            for (int i = 0; i < 100; ++i)
+                saveRestore(small);
+        });
+        timer.Next(State);
+    }
+    timer.Report(State);
+}
+
 constexpr int LoadCount = 20;
 
 // What a form pays when it loads with 20 values stored in the registry,
@@ -147,6 +174,7 @@ void BM_LoadRestore(benchmark::State &State)
 
 BENCHMARK(BM_StreamSaveRestore)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();
 BENCHMARK(BM_StreamScaling)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamScalingPeer)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRestore)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -168,5 +196,7 @@ int main(int argc, char **argv)
              "automatic restore at load of a 20-setting form vs 20 QMetaProperty writes", 1.5},
             {"BM_StreamScaling/manual_time",
              "stream location, time per setting at 10,000 vs at 100", 1.5},
+            {"BM_StreamScalingPeer/manual_time",
+             "for comparison: the peer's own time per setting at 10,000 vs at 100", 0},
         });
 }

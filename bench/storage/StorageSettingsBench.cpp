@@ -9,11 +9,13 @@
 #include "THxFormSettings.h"
 #include "THxSetting.h"
 
+#include <fcntl.h>
 #include <memory>
 #include <QApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 using namespace HxSetting;
 using hxbench::BenchForm;
@@ -94,6 +96,38 @@ void BM_StorageSave(benchmark::State &State)
     timer.Report(State);
 }
 
+// The same save next to QSaveFile with the folder synced after its rename, as
+// a storage commit syncs it: how much of the gap is durability alone.
+void BM_StorageSaveDurable(benchmark::State &State)
+{
+    const auto owned = GeneralForm(int(State.range(0)));
+    BenchForm &form = *owned;
+    const QString ours = Folder->filePath(QStringLiteral("durable.stg"));
+    const QString peer = Folder->filePath(QStringLiteral("durable.bin"));
+    hxbench::PairTimer timer;
+    for (auto _ : State) {
+        bool saved = false;
+        timer.Ours([&] { saved = SaveForm(form, ours); });
+        if (!saved)
+            State.SkipWithError("cannot create the storage file");
+        const QByteArray bytes = ReadAll(ours);
+        timer.Peer([&] {
+            QSaveFile file(peer);
+            file.open(QIODevice::WriteOnly);
+            file.write(bytes);
+            file.commit();
+            const int fd =
+                ::open(QFile::encodeName(Folder->path()).constData(), O_RDONLY | O_DIRECTORY);
+            if (fd >= 0) {
+                ::fsync(fd);
+                ::close(fd);
+            }
+        });
+        timer.Next(State);
+    }
+    timer.Report(State);
+}
+
 // The restore reads back what the save wrote.
 void BM_StorageRestore(benchmark::State &State)
 {
@@ -115,6 +149,7 @@ void BM_StorageRestore(benchmark::State &State)
 }
 
 BENCHMARK(BM_StorageSave)->Arg(10)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StorageSaveDurable)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StorageRestore)->Arg(10)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -130,6 +165,8 @@ int main(int argc, char **argv)
         {
             {"BM_StorageSave/1000/manual_time",
              "compound-file location, save of 1,000 settings vs QSaveFile of the same bytes", 2.0},
+            {"BM_StorageSaveDurable/1000/manual_time",
+             "for comparison: the same save vs QSaveFile + folder sync (equal durability)", 0},
             {"BM_StorageRestore/1000/manual_time",
              "compound-file location, restore of 1,000 settings vs QFile::readAll", 5.0},
         });

@@ -73,7 +73,7 @@ private:
 };
 
 // One row of the closing table: the benchmark whose ratio it shows, what is
-// compared, and the largest ratio that meets the goal.
+// compared, and the largest ratio that meets the goal (0: a row without a goal).
 struct Goal
 {
     std::string Benchmark;
@@ -140,11 +140,19 @@ public:
             const auto it = Results.find(goal.Benchmark);
             if (it == Results.end())
                 continue;
-            const bool met = it->second.Ratio <= goal.Limit;
+            // A row without a limit shows a figure that explains another.
+            const bool hasGoal = goal.Limit > 0;
+            const bool met = !hasGoal || it->second.Ratio <= goal.Limit;
             allMet = allMet && met;
-            std::printf("| %-84s | %12.1f | %12.1f | %7.2f | %6.2f | %-4s | %s\n",
-                        goal.What.c_str(), it->second.Ours, it->second.Peer, it->second.Ratio,
-                        goal.Limit, met ? "yes" : "NO", it->second.Parts.c_str());
+            char limit[16] = "-";
+            if (hasGoal)
+                std::snprintf(limit, sizeof limit, "%.2f", goal.Limit);
+            std::printf("| %-84s | %12.1f | %12.1f | %7.2f | %6s | %-4s | %s\n", goal.What.c_str(),
+                        it->second.Ours, it->second.Peer, it->second.Ratio, limit,
+                        !hasGoal ? "-"
+                        : met    ? "yes"
+                                 : "NO",
+                        it->second.Parts.c_str());
         }
         std::fflush(stdout);
         return allMet;
