@@ -77,6 +77,10 @@ void PrepareDialog(TfrmEditTHxSettings &D, IDesigner &Designer)
 void EditFormSettings(QObject *Component, IDesigner &Designer)
 {
     THxFormSettings &C = CheckedComponent<THxFormSettings>(Component);
+    // Taken first: copying in brings the paths of renamed components up to
+    // date, which the designer learns of with the rest of an OK.
+    TPropertySnapshot before;
+    before.Take(&C, FormSettingsProperties);
     TfrmEditTHxSettings D(Designer.DialogParent());
     PrepareDialog(D, Designer);
 
@@ -122,9 +126,6 @@ void EditFormSettings(QObject *Component, IDesigner &Designer)
     D.SetStyle(hxesForm);
     if (RunModal(D) != QDialog::Accepted)
         return;
-
-    TPropertySnapshot before;
-    before.Take(&C, FormSettingsProperties);
 
     C.AssignMRUMaxItemWidth(D.FMRUMaxItemWidth);
     C.AssignMRULength(D.FMRULength);

@@ -42,6 +42,12 @@ HXSETDESIGN_EXPORT void EditAppSettings(QObject *Component, IDesigner &Designer)
 
 // The editor registered for Component's class (THxFormSettings or
 // THxAppSettings), or null for any other component.
+//
+// A design surface offers GetVerb(0 .. GetVerbCount() - 1) in the component's
+// context menu and runs ExecuteVerb(0) on a double-click. ExecuteVerb runs a
+// modal dialog and may throw (std::bad_cast for a component of another class,
+// anything the write-back raises); a caller inside Qt's event delivery must
+// catch and report it, since no exception may pass through the event loop.
 HXSETDESIGN_EXPORT std::unique_ptr<TComponentEditor> CreateComponentEditor(QObject *Component,
                                                                            IDesigner *Designer);
 

@@ -2,6 +2,7 @@
 #include "DesignTestSupport.h"
 #include "HxSettingsEditors.h"
 #include "THxSetting.h"
+#include "ui_EditorForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -148,6 +149,42 @@ TEST_F(EditorsTest, SettingFollowsTheButtonItIsBoundToAfterARename)
     EditFormSettings(Form.HxFormSettings1, Designer);
     EXPECT_EQ(listed, QStringList{"btnSave.text"});
     EXPECT_EQ(SettingsOf(Form.HxFormSettings1), QStringList{":btnSave.text"});
+}
+
+// The same on a form built by uic from its form file, whose settings list
+// names the button before it was renamed.
+TEST(EditorsOnAUicForm, TheRenamedButtonsPathIsWrittenBack)
+{
+    QWidget form;
+    Ui::EditorForm ui;
+    ui.setupUi(&form);
+    // As the Designer plugin does: designing before the form has loaded.
+    THxFormSettings *C = ui.HxFormSettings1;
+    C->SetDesigning(true);
+    C->Loaded();
+    ui.Button1->setObjectName("btnSave");
+    RecordingDesigner designer(&form);
+
+    QStringList listed, generic;
+    ScopedRunner runner([&](QDialog &Dialog) {
+        TfrmEditTHxSettings &D = Editor(Dialog);
+        listed = Items(D.lstProperties);
+        generic = Items(D.tvwGeneric);
+        ChooseInTree(D, "Edit1.text");
+        D.btnOK->click();
+    });
+    EditFormSettings(C, designer);
+    EXPECT_EQ(listed, QStringList{"btnSave.text"});
+    EXPECT_EQ(generic, QStringList{"Counter"});
+    EXPECT_EQ(C->GetDFMSettings(),
+              (QStringList{"Caption", "btnSave.text", "", "True", "", "Edit1.text", "", "False",
+                           "Counter", "", "", "False"}));
+    EXPECT_EQ(C->Settings().first()->Component(), ui.Button1);
+    EXPECT_EQ(C->Settings().at(1)->Component(), ui.Edit1);
+    ASSERT_EQ(designer.Calls,
+              (QStringList{"Begin HxFormSettings1", "HxFormSettings1.Settings", "End"}));
+    EXPECT_EQ(designer.OldValues.first().toStringList(),
+              (QStringList{"Caption", "btnSave.text", "", "True", "Counter", "", "", "False"}));
 }
 
 TEST_F(EditorsTest, AfterOKBoundSettingsComeFirstThenGenericOnes)
