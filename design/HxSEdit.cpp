@@ -17,9 +17,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -54,6 +56,17 @@ void Compact(QLayout *Layout)
     Layout->setSpacing(4);
 }
 
+class TCompactTabStyle : public QProxyStyle
+{
+public:
+    int pixelMetric(PixelMetric Metric, const QStyleOption *Option,
+                    const QWidget *Widget) const override
+    {
+        const int value = QProxyStyle::pixelMetric(Metric, Option, Widget);
+        return Metric == PM_TabBarTabHSpace ? std::min(value, 8) : value;
+    }
+};
+
 } // namespace
 
 void SetRadioChecked(QRadioButton *Button, bool Checked)
@@ -82,8 +95,19 @@ TfrmEditTHxSettings::TfrmEditTHxSettings(QWidget *Parent)
 
 TfrmEditTHxSettings::~TfrmEditTHxSettings() = default;
 
+// The dialogs keep the compact client areas of their design; a slightly
+// smaller font than the desktop's lets their texts fit.
+void UseCompactFont(QWidget *Dialog)
+{
+    QFont font = Dialog->font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(std::max(7.0, font.pointSizeF() * 0.85));
+    Dialog->setFont(font);
+}
+
 void TfrmEditTHxSettings::CreateControls()
 {
+    UseCompactFont(this);
     setFixedSize(452, 273);
     SetHelpContext(this, 35);
 
@@ -99,6 +123,15 @@ void TfrmEditTHxSettings::CreateControls()
     pgcMain->addTab(tabBound, QStringLiteral("Property Settings"));
     pgcMain->addTab(tabUnBound, QStringLiteral("Generic Settings"));
     pgcMain->setCurrentWidget(tabMRU);
+    // Every page stays in sight: tabs with less padding, and captions that
+    // still do not fit shortened.
+    auto *tabStyle = new TCompactTabStyle;
+    tabStyle->setParent(this);
+    for (QTabWidget *pages : {pgcMain, pgcComps}) {
+        pages->tabBar()->setStyle(tabStyle);
+        pages->setUsesScrollButtons(false);
+        pages->setElideMode(Qt::ElideRight);
+    }
 
     auto *buttons = Named(new QWidget, "pnlButtons");
     auto *buttonLayout = new QVBoxLayout(buttons);
@@ -218,7 +251,7 @@ QWidget *TfrmEditTHxSettings::CreateMRUPage()
     widthRow->addWidget(edtDisplayWidth);
     widthRow->addStretch();
     auto *abb = new QVBoxLayout(grpAbbPath);
-    abb->setContentsMargins(4, 2, 4, 2);
+    abb->setContentsMargins(2, 1, 2, 1);
     abb->setSpacing(2);
     abb->addLayout(widthRow);
     abb->addWidget(lblSample);
@@ -237,7 +270,8 @@ QWidget *TfrmEditTHxSettings::CreateMRUPage()
     top->addWidget(cbxMenuItem, 1);
 
     auto *mru = new QVBoxLayout(grpMRU);
-    Compact(mru);
+    mru->setContentsMargins(3, 2, 3, 2);
+    mru->setSpacing(3);
     mru->addLayout(top);
     mru->addWidget(lblDisplayStyle);
     mru->addLayout(styles);
@@ -245,7 +279,7 @@ QWidget *TfrmEditTHxSettings::CreateMRUPage()
     mru->addWidget(grpAbbPath);
 
     auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setContentsMargins(0, 2, 0, 0);
     layout->addWidget(grpMRU);
     layout->addStretch();
     return page;
@@ -320,8 +354,13 @@ QWidget *TfrmEditTHxSettings::CreateBoundPage()
     pgcComps->addTab(tabAllProps, QStringLiteral("All Properties"));
     pgcComps->addTab(tabSelProps, QStringLiteral("Selected Properties"));
     pgcComps->setCurrentWidget(tabSelProps);
+    // The views and the inner pages may be narrower than Qt would like: the
+    // setting information beside them needs the room.
+    for (QWidget *narrow :
+         std::initializer_list<QWidget *>{grpBound, pgcComps, tvwProperties, lstProperties})
+        narrow->setMinimumWidth(60);
     auto *bound = new QVBoxLayout(grpBound);
-    bound->setContentsMargins(4, 4, 4, 4);
+    bound->setContentsMargins(2, 2, 2, 2);
     bound->addWidget(pgcComps);
 
     grpSettingInfo = Named(new QGroupBox(QStringLiteral("Setting Information")), "grpSettingInfo");

@@ -263,6 +263,10 @@ private:
     QList<QPointer<QMenu>> FMenuItems;
 };
 
+// Sets a dialog's font a little smaller than the desktop's, so that the
+// texts fit the fixed client area.
+HXSETDESIGN_EXPORT void UseCompactFont(QWidget *Dialog);
+
 // Checks or unchecks a radio button, also one of an exclusive group.
 HXSETDESIGN_EXPORT void SetRadioChecked(QRadioButton *Button, bool Checked);
 

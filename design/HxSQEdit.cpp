@@ -4,6 +4,7 @@
 #include "HxDesignHelp.h"
 #include "HxDesignText.h"
 #include "HxDialogPosition.h"
+#include "HxSEdit.h"
 #include "IDesigner.h"
 #include "PublishedProperties.h"
 
@@ -59,6 +60,7 @@ TfrmQuickSelect::~TfrmQuickSelect() = default;
 void TfrmQuickSelect::CreateControls()
 {
     setWindowTitle(QStringLiteral("Properties - Quick Selection"));
+    UseCompactFont(this);
     setFixedSize(442, 263);
     SetHelpContext(this, 37);
 
