@@ -1,0 +1,62 @@
+// The dialogs' remembered place with a real window manager: frames and
+// placement as a user sees them (run by run-under-openbox.sh).
+#include "HxSEdit.h"
+#include "HxSQEdit.h"
+
+#include <gtest/gtest.h>
+#include <QPushButton>
+#include <QTest>
+
+using namespace HxSetting;
+
+namespace {
+
+void ShowAndSettle(QWidget &Dialog)
+{
+    Dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    const bool framed =
+        QTest::qWaitFor([&Dialog] { return Dialog.frameGeometry() != Dialog.geometry(); }, 3000);
+    Q_UNUSED(framed);
+    QTest::qWait(200);
+}
+
+// Moves a dialog of type T, closes it, and reports where the next one opens.
+template <typename T> std::pair<QPoint, QPoint> MovedAndReopened(const QPoint &Place)
+{
+    QWidget form;
+    form.setObjectName("Form1");
+    QPoint closedAt;
+    {
+        T dialog;
+        dialog.FParentForm = &form;
+        ShowAndSettle(dialog);
+        EXPECT_NE(dialog.frameGeometry(), dialog.geometry()) << "no window frame";
+        dialog.move(Place);
+        EXPECT_TRUE(QTest::qWaitFor([&dialog, &Place] { return dialog.pos() == Place; }, 3000));
+        closedAt = dialog.pos();
+        dialog.btnCancel->click();
+    }
+    T dialog;
+    dialog.FParentForm = &form;
+    ShowAndSettle(dialog);
+    const QPoint openedAt = dialog.pos();
+    dialog.btnCancel->click();
+    return {closedAt, openedAt};
+}
+
+} // namespace
+
+TEST(DialogPlaceUnderAWindowManager, ThePropertyManagerOpensWhereItWasClosed)
+{
+    const auto [closed, opened] = MovedAndReopened<TfrmEditTHxSettings>(QPoint(210, 160));
+    EXPECT_EQ(closed, QPoint(210, 160));
+    EXPECT_EQ(opened, closed);
+}
+
+TEST(DialogPlaceUnderAWindowManager, TheQuickSelectionOpensWhereItWasClosed)
+{
+    const auto [closed, opened] = MovedAndReopened<TfrmQuickSelect>(QPoint(330, 240));
+    EXPECT_EQ(closed, QPoint(330, 240));
+    EXPECT_EQ(opened, closed);
+}
