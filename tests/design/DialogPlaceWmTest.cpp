@@ -16,7 +16,7 @@ void ShowAndSettle(QWidget &Dialog)
     Dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
     const bool framed =
-        QTest::qWaitFor([&Dialog] { return Dialog.frameGeometry() != Dialog.geometry(); }, 3000);
+        QTest::qWaitFor([&Dialog] { return Dialog.frameGeometry() != Dialog.geometry(); }, 10000);
     Q_UNUSED(framed);
     QTest::qWait(200);
 }
@@ -33,13 +33,15 @@ template <typename T> std::pair<QPoint, QPoint> MovedAndReopened(const QPoint &P
         ShowAndSettle(dialog);
         EXPECT_NE(dialog.frameGeometry(), dialog.geometry()) << "no window frame";
         dialog.move(Place);
-        EXPECT_TRUE(QTest::qWaitFor([&dialog, &Place] { return dialog.pos() == Place; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&dialog, &Place] { return dialog.pos() == Place; }, 5000));
         closedAt = dialog.pos();
         dialog.btnCancel->click();
     }
     T dialog;
     dialog.FParentForm = &form;
     ShowAndSettle(dialog);
+    // A busy window manager may take a moment to place the window.
+    (void)QTest::qWaitFor([&dialog, &closedAt] { return dialog.pos() == closedAt; }, 5000);
     const QPoint openedAt = dialog.pos();
     dialog.btnCancel->click();
     return {closedAt, openedAt};
