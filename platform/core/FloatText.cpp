@@ -8,6 +8,7 @@
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <string_view>
 
 namespace hx {
 
@@ -92,18 +93,48 @@ bool ParseDenormal(const char *First, const char *Last, long double &Value)
     return true;
 }
 
+// Whether [First, Last) is the shortest text of a double, which TextToFloat
+// reads as that double. Doubles are written so; reading them back as the
+// extended value nearest their digits would not give the stored value.
+bool ReadsAsDouble(const char *First, const char *Last, double &Value)
+{
+    static const locale_t CLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const std::string text(First, Last);
+    char *end = nullptr;
+    const double parsed = ::strtod_l(text.c_str(), &end, CLocale);
+    if (end != text.c_str() + text.size() || !std::isfinite(parsed))
+        return false;
+    char shortest[64];
+    const std::to_chars_result result = std::to_chars(shortest, shortest + sizeof shortest, parsed);
+    if (std::string_view(shortest, result.ptr - shortest) != text)
+        return false;
+    Value = parsed;
+    return true;
+}
+
 } // namespace
 
 QString FloatToText(long double Value)
 {
     char buffer[64];
-    std::to_chars_result result;
+    char *const bufferEnd = buffer + sizeof buffer;
     const double narrow = double(Value);
-    if (std::isfinite(Value) && static_cast<long double>(narrow) == Value)
-        result = std::to_chars(buffer, buffer + sizeof buffer, narrow);
-    else
-        result = std::to_chars(buffer, buffer + sizeof buffer, Value);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
+    if (!std::isfinite(Value) || static_cast<long double>(narrow) == Value)
+        return QString::fromLatin1(buffer,
+                                   (std::isfinite(Value) ? std::to_chars(buffer, bufferEnd, narrow)
+                                                         : std::to_chars(buffer, bufferEnd, Value))
+                                           .ptr -
+                                       buffer);
+    // The shortest text of an extended value may be a double's shortest text
+    // ("0.1" for the extended value nearest 0.1), which reads back as that
+    // double: take more digits until the text is the value's alone.
+    double ignored = 0;
+    char *end = std::to_chars(buffer, bufferEnd, Value).ptr;
+    for (int precision = 18; precision <= 21 && ReadsAsDouble(buffer, end, ignored); ++precision)
+        end = std::to_chars(buffer, bufferEnd, Value, std::chars_format::general, precision).ptr;
+    if (ReadsAsDouble(buffer, end, ignored))
+        end = std::to_chars(buffer, bufferEnd, Value, std::chars_format::scientific, 20).ptr;
+    return QString::fromLatin1(buffer, end - buffer);
 }
 
 bool TextToFloat(const QByteArray &Text, long double &Value)
@@ -123,7 +154,8 @@ bool TextToFloat(const QByteArray &Text, long double &Value)
     // Out of range otherwise (overflow, or underflow to 0) is no number.
     if (result.ec != std::errc() || result.ptr != last)
         return false;
-    Value = parsed;
+    double narrow = 0;
+    Value = ReadsAsDouble(first, last, narrow) ? static_cast<long double>(narrow) : parsed;
     return true;
 }
 

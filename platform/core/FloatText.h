@@ -14,7 +14,9 @@ QString FloatToText(long double Value);
 
 // Accepts optional blanks, an optional sign, digits with an optional "." part
 // and an optional exponent, and optional blanks; or "inf", "infinity" and
-// "nan" with an optional sign. Denormal values are taken; a text that
+// "nan" with an optional sign. A double's shortest text ("0.1") reads as that
+// double, any other text as the extended value nearest it. Denormal values
+// are taken; a text that
 // overflows, or underflows to 0, is not. No hexadecimal. Returns false,
 // leaving Value alone, for anything else.
 bool TextToFloat(const QByteArray &Text, long double &Value);

@@ -90,11 +90,30 @@ TEST(FloatText, IsLocaleIndependentAndRoundTrips)
         ASSERT_TRUE(hx::TextToFloat(hx::FloatToText(v).toLatin1(), back)) << double(v);
         EXPECT_EQ(back, v);
     }
-    // A widened double is written as that double, and reads back as it.
-    long double back = 0;
-    ASSERT_TRUE(hx::TextToFloat(hx::FloatToText(static_cast<long double>(0.1)).toLatin1(), back));
-    EXPECT_EQ(double(back), 0.1);
     QLocale::setDefault(QLocale::c());
+}
+
+// A widened double and the extended value nearest the same digits are two
+// values: each is written with a text of its own and reads back as itself.
+TEST(FloatText, DoublesAndTheirNearestExtendedValuesStayApart)
+{
+    const struct
+    {
+        long double value;
+        const char *text;
+    } cases[] = {
+        {static_cast<long double>(0.1), "0.1"},
+        {0.1L, "0.100000000000000000001"},
+        {static_cast<long double>(12.9), "12.9"},
+        {static_cast<long double>(1e-310), "1e-310"}, // a denormal double
+        {static_cast<long double>(-2.5e-300), "-2.5e-300"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(hx::FloatToText(c.value), c.text);
+        long double back = 0;
+        ASSERT_TRUE(hx::TextToFloat(c.text, back)) << c.text;
+        EXPECT_EQ(back, c.value) << c.text;
+    }
 }
 
 // Every value of the 80-bit format, the ones beyond the numbers included,
@@ -127,18 +146,14 @@ TEST(FloatText, EveryExtendedValueRoundTrips)
         bytes[8] = quint8(signAndExponent);
         bytes[9] = quint8(signAndExponent >> 8);
         values.push_back(hx::DecodeExtended(bytes));
+        values.push_back(static_cast<long double>(double(values.back()))); // its double
     }
     for (long double v : values) {
         const QByteArray text = hx::FloatToText(v).toLatin1();
         long double back = 0;
         ASSERT_TRUE(hx::TextToFloat(text, back)) << text.constData();
         EXPECT_EQ(std::signbit(back), std::signbit(v)) << text.constData();
-        // A value that is exactly a double is written as that double's
-        // shortest text, and reads back as that double.
-        if (static_cast<long double>(double(v)) == v)
-            EXPECT_EQ(double(back), double(v)) << text.constData();
-        else
-            EXPECT_EQ(back, v) << text.constData();
+        EXPECT_EQ(back, v) << text.constData();
     }
     for (long double nan : {Limits::quiet_NaN(), -Limits::quiet_NaN()}) {
         long double back = 0;
@@ -158,11 +173,11 @@ TEST(FloatText, AcceptsPlainDecimalsOnly)
         const char *text;
         bool ok;
         long double value;
-    } cases[] = {
-        {"12.9", true, 12.9L}, {" -12.9 ", true, -12.9L}, {"+3", true, 3},   {".5", true, 0.5L},
-        {"5.", true, 5},       {"1e3", true, 1000},       {"1,5", false, 0}, {"", false, 0},
-        {"abc", false, 0},     {"0x10", false, 0},        {"1e", false, 0},  {"1e99999", false, 0},
-        {"--1", false, 0},     {"1e-99999", false, 0},    {"infx", false, 0}};
+    } cases[] = {{"12.9", true, 12.9}, {" -12.9 ", true, -12.9}, {"+3", true, 3},
+                 {".5", true, 0.5L},   {"5.", true, 5},          {"1e3", true, 1000},
+                 {"1,5", false, 0},    {"", false, 0},           {"abc", false, 0},
+                 {"0x10", false, 0},   {"1e", false, 0},         {"1e99999", false, 0},
+                 {"--1", false, 0},    {"1e-99999", false, 0},   {"infx", false, 0}};
     for (const auto &c : cases) {
         long double value = -7;
         EXPECT_EQ(hx::TextToFloat(c.text, value), c.ok) << c.text;
