@@ -42,3 +42,15 @@ void ExpectRaises(Call &&Run, const QString &Text, const char *File = __builtin_
     ADD_FAILURE_AT(File, Line) << "nothing raised; expected " << HxTest::TypeName(typeid(E))
                                << " \"" << Text.toStdString() << '"';
 }
+
+// The message of the E that Call raises, or "(nothing raised)", for checks of
+// a message's parts (a system error text, a path of the test's own).
+template <typename E, typename Call> QString RaisedMessage(Call &&Run)
+{
+    try {
+        std::forward<Call>(Run)();
+    } catch (const E &Error) {
+        return QString::fromUtf8(Error.what());
+    }
+    return QStringLiteral("(nothing raised)");
+}

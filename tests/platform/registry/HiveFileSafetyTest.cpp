@@ -1,6 +1,8 @@
 // What a crash, a cut file, a link or a mode left in the config folder does to
 // the next save: it neither blocks it nor loses what was stored.
 
+#include "ExpectRaises.h"
+#include "LogCapture.h"
 #include "registry/HiveFile.h"
 #include "RegistryFixture.h"
 
@@ -10,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,35 +22,8 @@ namespace {
 
 QString Message(const std::function<void()> &Action)
 {
-    try {
-        Action();
-    } catch (const ERegistryException &error) {
-        return error.message();
-    }
-    return QStringLiteral("(nothing raised)");
+    return RaisedMessage<ERegistryException>(Action);
 }
-
-// Collects what the registry reports through its logging category.
-class RegistryLog
-{
-public:
-    RegistryLog() : FPrevious(qInstallMessageHandler(Handler)) { Active = this; }
-    ~RegistryLog()
-    {
-        qInstallMessageHandler(FPrevious);
-        Active = nullptr;
-    }
-    QStringList Messages;
-
-private:
-    static void Handler(QtMsgType, const QMessageLogContext &Context, const QString &Text)
-    {
-        if (Active && Context.category && std::strcmp(Context.category, "hx.registry") == 0)
-            Active->Messages.append(Text);
-    }
-    static inline RegistryLog *Active = nullptr;
-    QtMessageHandler FPrevious;
-};
 
 // Another process's lock on the hive: the same advisory lock, taken on a
 // descriptor of our own.
@@ -156,7 +130,7 @@ TEST_F(HiveFileSafetyTest, LockFileErrorNamesItsCause)
 TEST_F(HiveFileSafetyTest, ReleaseDoesNotRetryAFailedFlush)
 {
     HiveFile::SetLockTimeoutMs(200);
-    RegistryLog log;
+    LogCapture log("hx.registry");
     {
         ForeignLock other(LockPath());
         TRegistry registry;
@@ -172,7 +146,7 @@ TEST_F(HiveFileSafetyTest, ReleaseDoesNotRetryAFailedFlush)
 TEST_F(HiveFileSafetyTest, ReleaseWritesWhatNoFlushTriedAndLogsItsFailure)
 {
     HiveFile::SetLockTimeoutMs(200);
-    RegistryLog log;
+    LogCapture log("hx.registry");
     {
         TRegistry registry;
         ASSERT_TRUE(registry.OpenKey("K", true));
@@ -283,7 +257,7 @@ TEST_F(HiveFileSafetyTest, SaveKeepsTheHivesMode)
 TEST_F(HiveFileSafetyTest, WorldWritableFolderIsReportedOnce)
 {
     ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), 0777), 0);
-    RegistryLog log;
+    LogCapture log("hx.registry");
     Save("a", "1");
     Save("b", "2");
     ASSERT_EQ(log.Messages.size(), 1) << log.Messages.join('\n').toStdString();

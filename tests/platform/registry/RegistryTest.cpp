@@ -1,5 +1,6 @@
 // TRegistry on hives in a temporary config folder, within one process.
 
+#include "ExpectRaises.h"
 #include "registry/RegistryValueData.h"
 #include "RegistryFixture.h"
 
@@ -13,12 +14,7 @@ namespace {
 
 QString Message(const std::function<void()> &Action)
 {
-    try {
-        Action();
-    } catch (const ERegistryException &error) {
-        return error.message();
-    }
-    return QStringLiteral("(nothing raised)");
+    return RaisedMessage<ERegistryException>(Action);
 }
 
 } // namespace
