@@ -28,8 +28,11 @@ Q_ENUM_NS(THxRootKeyType)
 enum THxSaveLocationType { hxslRegistry, hxslStream, hxslStorage, hxslUser };
 Q_ENUM_NS(THxSaveLocationType)
 
-// Ordinal n of the enumeration is the bit 1 << n of the set.
+// Ordinal n of the enumeration is the bit 1 << n of the set. hxfsNone names
+// the empty set, which Designer would otherwise not write to the form file
+// (the component would then get the full set back); it is no member.
 enum THxFormSaveOpts {
+    hxfsNone = 0x00,
     hxfsLeft = 0x01,
     hxfsTop = 0x02,
     hxfsWidth = 0x04,

@@ -83,24 +83,27 @@ THxFormSettings::~THxFormSettings()
 void THxFormSettingsPrivate::DeriveDefaults()
 {
     QMdiSubWindow *mdi = MdiSubWindowOf(FForm);
-    // A form that is neither a window nor an MDI child keeps the plain defaults.
-    if (!FForm->isWindow() && !mdi)
-        return;
-    const QWidget *frame = mdi ? static_cast<QWidget *>(mdi) : FForm.data();
-    const Qt::WindowFlags flags = frame->windowFlags();
-    const bool fixedSize = flags.testFlag(Qt::MSWindowsFixedSizeDialogHint) ||
-                           frame->minimumSize() == frame->maximumSize();
     THxFormSaveOpt options = AllFormSaveOpts;
-    if (flags.testFlag(Qt::FramelessWindowHint))
-        options = {};
-    else if (fixedSize || frame->windowType() == Qt::Tool)
-        options = THxFormSaveOpt(hxfsLeft | hxfsTop);
-    else if (!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)))
-        options = AllFormSaveOpts & ~THxFormSaveOpt(hxfsState);
+    THxSaveLocationType location = hxslRegistry;
+    // A form that is neither a window nor an MDI child keeps the plain defaults.
+    if (FForm->isWindow() || mdi) {
+        const QWidget *frame = mdi ? static_cast<QWidget *>(mdi) : FForm.data();
+        const Qt::WindowFlags flags = frame->windowFlags();
+        const bool fixedSize = flags.testFlag(Qt::MSWindowsFixedSizeDialogHint) ||
+                               frame->minimumSize() == frame->maximumSize();
+        if (flags.testFlag(Qt::FramelessWindowHint))
+            options = {};
+        else if (fixedSize || frame->windowType() == Qt::Tool)
+            options = THxFormSaveOpt(hxfsLeft | hxfsTop);
+        else if (!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)))
+            options = AllFormSaveOpts & ~THxFormSaveOpt(hxfsState);
+        if (mdi)
+            location = hxslStream;
+    }
     if (!FFormSaveOptStored)
         FFormSaveOpt = options;
-    if (mdi && !FSaveLocationStored)
-        FSaveLocation = hxslStream;
+    if (!FSaveLocationStored)
+        FSaveLocation = location;
 }
 
 // Fields
@@ -310,6 +313,19 @@ void THxFormSettings::SetDesigning(bool Value)
         MainFormRef() = nullptr;
     for (THxSetting *setting : std::as_const(d->FSettings))
         setting->setParent(this);
+}
+
+void THxFormSettings::SetDesignForm(QWidget *Form)
+{
+    Q_D(THxFormSettings);
+    if (!IsDesigning() || !Form || Form == d->FForm)
+        return;
+    d->FreeFormHook();
+    d->FForm = Form;
+    Form->installEventFilter(this);
+    d->FFormDestroyedHook = connect(Form, &QObject::destroyed, this, [d] { d->FormDestroyed(); });
+    d->FFormHooked = true;
+    d->DeriveDefaults();
 }
 
 // Life cycle

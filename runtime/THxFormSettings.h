@@ -61,6 +61,10 @@ public:
     // Life cycle
     void Loaded() override;
     void SetDesigning(bool Value) override;
+    // While designing: the form under design, which the designer may host in a
+    // frame of its own (an MDI sub-window). The component's defaults become
+    // those of that form, unless the form file stored other values.
+    void SetDesignForm(QWidget *Form);
     void DoShutdown();
 
     // Storage locations

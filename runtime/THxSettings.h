@@ -46,8 +46,10 @@ class HXSETTING_EXPORT THxSettings : public QWidget
         HxSetting::THxRootKeyType RegistryRootKey READ GetRegistryRootKey WRITE setRegistryRootKey)
     // The design-file list: one group of values per setting, Booleans as
     // "True"/"False". The form file keeps it; it holds property paths, which are
-    // not to be translated: mark it notr="true" in the .ui file.
-    Q_PROPERTY(QStringList Settings READ GetDFMSettings WRITE setSettings)
+    // not to be translated: mark it notr="true" in the .ui file. Designer saves
+    // and loads it but does not offer it in its property editor: the component
+    // editors change it.
+    Q_PROPERTY(QStringList Settings READ GetDFMSettings WRITE setSettings DESIGNABLE false)
 
 public:
     explicit THxSettings(QWidget *parent = nullptr);

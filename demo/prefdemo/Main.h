@@ -10,7 +10,7 @@ class Table;
 
 // The "Database Sample" window: a list of users and three controls whose
 // values are kept per user, as one settings stream in the user's record.
-class TForm1 : public QWidget, public Ui::TForm1
+class TForm1 : public QWidget, public Ui::Form1
 {
     Q_OBJECT
 
