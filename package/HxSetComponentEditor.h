@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+class QDesignerFormWindowInterface;
+
+namespace HxSetting {
+class THxSettings;
+}
+
+namespace HxSet {
+
+// The component editor of a settings component, run on the form window it
+// sits in.
+int VerbCount(HxSetting::THxSettings *Component);
+QString Verb(HxSetting::THxSettings *Component, int Index);
+void ExecuteVerb(HxSetting::THxSettings *Component, QDesignerFormWindowInterface *FormWindow,
+                 int Index);
+
+} // namespace HxSet

@@ -1,0 +1,23 @@
+#pragma once
+
+class QDesignerFormWindowInterface;
+class QWidget;
+
+namespace HxSetting {
+class THxSettings;
+}
+
+namespace HxSet {
+
+// Puts a component that Designer has just created in one of its form windows
+// into the designing state: its form is the form under design (not the MDI
+// sub-window Designer hosts it in), and it loads at the next event-loop turn,
+// once Designer has applied the properties of the .ui file or the widget box.
+void StartDesigning(HxSetting::THxSettings *Component, QDesignerFormWindowInterface *FormWindow);
+
+// The form under design that Widget belongs to: the form window's main
+// container, or, while a .ui file is being loaded and the form window has none
+// yet, the topmost ancestor below the form window's container.
+QWidget *FormUnderDesign(QDesignerFormWindowInterface *FormWindow, QWidget *Widget);
+
+} // namespace HxSet

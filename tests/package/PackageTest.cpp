@@ -1,0 +1,350 @@
+#include "FormEditorHarness.h"
+#include "HxSetting.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <QAction>
+#include <QBuffer>
+#include <QDomDocument>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerFormWindowCursorInterface>
+#include <QtDesigner/QDesignerFormWindowInterface>
+#include <QtDesigner/QDesignerPropertySheetExtension>
+#include <QtDesigner/QDesignerTaskMenuExtension>
+#include <QtDesigner/QDesignerWidgetBoxInterface>
+#include <QtDesigner/QDesignerWidgetDataBaseInterface>
+#include <QtDesigner/QDesignerWidgetFactoryInterface>
+#include <QtDesigner/QExtensionManager>
+#include <QUiLoader>
+#include <QUndoStack>
+
+using namespace HxSetting;
+using namespace PackageTest;
+
+namespace {
+
+const QString FormClass = QStringLiteral("HxSetting::THxFormSettings");
+const QString AppClass = QStringLiteral("HxSetting::THxAppSettings");
+
+QString Fixture(const char *Name)
+{
+    return ReadTextFile(QStringLiteral(HX_PACKAGE_TEST_DIR "/") + QLatin1String(Name));
+}
+
+QDesignerPropertySheetExtension *SheetOf(QObject *Object)
+{
+    return qt_extension<QDesignerPropertySheetExtension *>(Core()->extensionManager(), Object);
+}
+
+QDesignerTaskMenuExtension *TaskMenuOf(QObject *Object)
+{
+    return qt_extension<QDesignerTaskMenuExtension *>(Core()->extensionManager(), Object);
+}
+
+// The <property> elements of the widget Name in a saved form, by property name.
+QMap<QString, QDomElement> SavedProperties(const QString &Ui, const QString &Name)
+{
+    QDomDocument document;
+    EXPECT_TRUE(document.setContent(Ui));
+    QMap<QString, QDomElement> properties;
+    const QDomNodeList widgets = document.elementsByTagName(QStringLiteral("widget"));
+    for (int i = 0; i < widgets.size(); ++i) {
+        const QDomElement widget = widgets.at(i).toElement();
+        if (widget.attribute(QStringLiteral("name")) != Name)
+            continue;
+        for (QDomElement p = widget.firstChildElement(QStringLiteral("property")); !p.isNull();
+             p = p.nextSiblingElement(QStringLiteral("property")))
+            properties.insert(p.attribute(QStringLiteral("name")), p.firstChildElement());
+    }
+    return properties;
+}
+
+QStringList StringListOf(const QDomElement &List)
+{
+    QStringList values;
+    for (QDomElement s = List.firstChildElement(QStringLiteral("string")); !s.isNull();
+         s = s.nextSiblingElement(QStringLiteral("string")))
+        values << s.text();
+    return values;
+}
+
+// What a form file says, element by element: the form's class, each widget's
+// class and properties, the connections, slots and custom widget classes.
+QMap<QString, QString> FormMeaning(const QString &Ui)
+{
+    QDomDocument document;
+    EXPECT_TRUE(document.setContent(Ui));
+    QMap<QString, QString> meaning;
+    const QDomElement root = document.documentElement();
+    meaning.insert(QStringLiteral("class"), root.firstChildElement(QStringLiteral("class")).text());
+    std::function<QString(const QDomElement &)> canon = [&](const QDomElement &e) {
+        QString text = e.tagName();
+        const QDomNamedNodeMap attributes = e.attributes();
+        QStringList pairs;
+        for (int i = 0; i < attributes.size(); ++i)
+            pairs << attributes.item(i).nodeName() + u'=' + attributes.item(i).nodeValue();
+        pairs.sort();
+        text += u'[' + pairs.join(u',') + u']';
+        for (QDomNode n = e.firstChild(); !n.isNull(); n = n.nextSibling())
+            text += n.isElement() ? u'(' + canon(n.toElement()) + u')' : n.nodeValue().trimmed();
+        return text;
+    };
+    const QDomNodeList widgets = document.elementsByTagName(QStringLiteral("widget"));
+    for (int i = 0; i < widgets.size(); ++i) {
+        const QDomElement widget = widgets.at(i).toElement();
+        const QString name = widget.attribute(QStringLiteral("name"));
+        meaning.insert(QStringLiteral("widget ") + name, widget.attribute(QStringLiteral("class")));
+        for (QDomElement p = widget.firstChildElement(QStringLiteral("property")); !p.isNull();
+             p = p.nextSiblingElement(QStringLiteral("property")))
+            meaning.insert(QStringLiteral("property %1.%2").arg(name, p.attribute("name")),
+                           canon(p.firstChildElement()));
+    }
+    for (const char *tag : {"connection", "slot", "customwidget", "tabstop"}) {
+        const QDomNodeList items = document.elementsByTagName(QLatin1String(tag));
+        for (int i = 0; i < items.size(); ++i) {
+            QDomElement item = items.at(i).toElement();
+            // Designer places connection labels anew on every save.
+            item.removeChild(item.firstChildElement(QStringLiteral("hints")));
+            if (QLatin1String(tag) == QLatin1String("customwidget"))
+                item.removeChild(item.firstChildElement(QStringLiteral("header")));
+            meaning.insert(QStringLiteral("%1 %2").arg(QLatin1String(tag)).arg(i), canon(item));
+        }
+    }
+    return meaning;
+}
+
+struct OpenedForm
+{
+    explicit OpenedForm(const QString &Ui) : FormWindow(OpenForm(Ui)) {}
+    ~OpenedForm() { CloseForm(FormWindow); }
+    template <typename T> T *Find(const char *Name) const
+    {
+        return FormWindow ? FormWindow->mainContainer()->findChild<T *>(QLatin1String(Name))
+                          : nullptr;
+    }
+    QDesignerFormWindowInterface *FormWindow;
+};
+
+} // namespace
+
+TEST(Package, RegistersBothComponentsInTheCorvandelGroup)
+{
+    QDesignerWidgetBoxInterface *box = Core()->widgetBox();
+    int group = -1;
+    for (int i = 0; i < box->categoryCount(); ++i)
+        if (box->category(i).name() == QLatin1String("Corvandel"))
+            group = i;
+    ASSERT_GE(group, 0);
+    ASSERT_EQ(box->widgetCount(group), 2);
+    EXPECT_EQ(box->widget(group, 0).name(), FormClass);
+    EXPECT_EQ(box->widget(group, 1).name(), AppClass);
+    // The widget box's seed keeps property paths and names out of translation.
+    const QString seed = box->widget(group, 0).domXml();
+    EXPECT_TRUE(seed.contains(QLatin1String("<stringlist notr=\"true\"/>"))) << seed.toStdString();
+    EXPECT_TRUE(seed.contains(QLatin1String("stringpropertyspecification name=\"SoftwareName\" "
+                                            "notr=\"true\"")));
+
+    QDesignerWidgetDataBaseInterface *widgets = Core()->widgetDataBase();
+    for (const QString &name : {FormClass, AppClass}) {
+        SCOPED_TRACE(name.toStdString());
+        const int index = widgets->indexOfClassName(name);
+        ASSERT_GE(index, 0);
+        QDesignerWidgetDataBaseItemInterface *item = widgets->item(index);
+        EXPECT_EQ(item->group(), QString("Corvandel"));
+        EXPECT_EQ(item->includeFile(), QString("HxSetting.h"));
+        EXPECT_FALSE(item->toolTip().isEmpty());
+        EXPECT_TRUE(item->whatsThis().startsWith(QLatin1String("HxSettings for Qt Designer ")))
+            << item->whatsThis().toStdString();
+        EXPECT_TRUE(item->whatsThis().endsWith(QLatin1String(QT_VERSION_STR)));
+        const QPixmap icon = item->icon().pixmap(24, 24);
+        EXPECT_EQ(icon.size(), QSize(24, 24));
+        EXPECT_FALSE(item->isContainer());
+    }
+}
+
+TEST(Package, TheTaskMenuOffersTheComponentEditor)
+{
+    OpenedForm form(Fixture("DesignForm.ui"));
+    ASSERT_TRUE(form.FormWindow);
+    const struct
+    {
+        const char *Name;
+        const char *Verb;
+    } cases[] = {{"fstMain", "HxFormSettings Editor"}, {"appMain", "HxAppSettings Editor"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto *component = form.Find<THxSettings>(c.Name);
+        ASSERT_TRUE(component);
+        QDesignerTaskMenuExtension *menu = TaskMenuOf(component);
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->taskActions().size(), 1);
+        EXPECT_EQ(menu->taskActions().first()->text(), QString(c.Verb));
+        EXPECT_EQ(menu->preferredEditAction(), menu->taskActions().first());
+    }
+    // Stock widgets get no such entry.
+    auto *check = form.Find<QWidget>("CheckBox1");
+    ASSERT_TRUE(check);
+    QDesignerTaskMenuExtension *other = TaskMenuOf(check);
+    if (other) {
+        for (QAction *action : other->taskActions())
+            EXPECT_FALSE(action->text().contains(QLatin1String("Settings Editor")));
+    }
+}
+
+TEST(Package, ComponentsLoadedFromAFileAreDesignedOnTheFormUnderDesign)
+{
+    OpenedForm form(Fixture("DesignForm.ui"));
+    ASSERT_TRUE(form.FormWindow);
+    auto *fst = form.Find<THxFormSettings>("fstMain");
+    auto *app = form.Find<THxAppSettings>("appMain");
+    ASSERT_TRUE(fst && app);
+    EXPECT_TRUE(fst->IsDesigning());
+    EXPECT_TRUE(app->IsDesigning());
+    EXPECT_FALSE(fst->IsLoading());
+    EXPECT_FALSE(app->IsLoading());
+    EXPECT_EQ(fst->Form(), form.FormWindow->mainContainer());
+    // Every property of the file, enumerations and sets included.
+    EXPECT_EQ(fst->GetSoftwareName(), QString("Ledger"));
+    EXPECT_EQ(fst->GetRegistryRootKey(), hxrkLocalMachine);
+    EXPECT_EQ(fst->GetFormSaveOpt(), THxFormSaveOpt(hxfsLeft | hxfsHeight));
+    EXPECT_EQ(fst->GetSaveLocation(), hxslStorage);
+    EXPECT_EQ(fst->GetMRUDisplay(), hxmdAbbPath);
+    EXPECT_EQ(app->GetSaveLocation(), hxalUser);
+    // References by name are resolved on the form under design.
+    EXPECT_EQ(fst->GetMRUMenu(), form.Find<QMenu>("mnuFile"));
+    EXPECT_EQ(fst->GetAppSettingsCtrl(), app);
+    ASSERT_EQ(fst->Settings().size(), 2);
+    EXPECT_EQ(fst->Settings().at(1)->Component(), form.Find<QObject>("CheckBox1"));
+    for (THxSetting *setting : fst->Settings())
+        EXPECT_EQ(setting->parent(), fst);
+    ASSERT_EQ(app->Settings().size(), 1);
+    // The settings list is saved, but not offered in the property editor.
+    QDesignerPropertySheetExtension *sheet = SheetOf(fst);
+    ASSERT_TRUE(sheet);
+    const int index = sheet->indexOf(QStringLiteral("Settings"));
+    ASSERT_GE(index, 0);
+    EXPECT_FALSE(sheet->isVisible(index));
+    EXPECT_TRUE(sheet->isVisible(sheet->indexOf(QStringLiteral("SaveLocation"))));
+}
+
+TEST(Package, SavingTheLoadedFormKeepsEveryProperty)
+{
+    OpenedForm form(Fixture("DesignForm.ui"));
+    ASSERT_TRUE(form.FormWindow);
+    const QString saved = form.FormWindow->contents();
+    const auto fst = SavedProperties(saved, QStringLiteral("fstMain"));
+    EXPECT_EQ(fst.value("SoftwareName").text(), QString("Ledger"));
+    EXPECT_EQ(fst.value("SoftwareName").attribute("notr"), QString("true"));
+    EXPECT_EQ(fst.value("RegistryRootKey").tagName(), QString("enum"));
+    EXPECT_EQ(fst.value("RegistryRootKey").text(), QString("HxSetting::hxrkLocalMachine"));
+    EXPECT_EQ(fst.value("FormSaveOpt").tagName(), QString("set"));
+    QStringList members = fst.value("FormSaveOpt").text().split(u'|');
+    members.sort();
+    EXPECT_EQ(members, (QStringList{"HxSetting::hxfsHeight", "HxSetting::hxfsLeft"}));
+    EXPECT_EQ(fst.value("SaveLocation").text(), QString("HxSetting::hxslStorage"));
+    EXPECT_EQ(fst.value("MRUDisplay").text(), QString("HxSetting::hxmdAbbPath"));
+    EXPECT_EQ(fst.value("MRUMenuItem").text(), QString("mnuFile"));
+    EXPECT_EQ(fst.value("AppSettingsCtrl").text(), QString("appMain"));
+    EXPECT_EQ(fst.value("Settings").attribute("notr"), QString("true"));
+    EXPECT_EQ(StringListOf(fst.value("Settings")),
+              (QStringList{"Last", "", "", "True", "", "CheckBox1.checked", "", "False"}));
+    const auto app = SavedProperties(saved, QStringLiteral("appMain"));
+    EXPECT_EQ(app.value("SaveLocation").text(), QString("HxSetting::hxalUser"));
+    EXPECT_EQ(StringListOf(app.value("Settings")), (QStringList{"Shared", "False"}));
+}
+
+TEST(Package, ACreatedComponentHasThePlainDefaultsOfTheFormUnderDesign)
+{
+    OpenedForm form(Fixture("DesignForm.ui"));
+    ASSERT_TRUE(form.FormWindow);
+    // As a drop from the widget box: the factory creates it on the form, the
+    // form window manages it.
+    QWidget *parent = form.Find<QWidget>("centralwidget");
+    QWidget *widget = Core()->widgetFactory()->createWidget(FormClass, parent);
+    ASSERT_TRUE(widget);
+    form.FormWindow->manageWidget(widget);
+    ProcessEvents();
+    auto *fst = qobject_cast<THxFormSettings *>(widget);
+    ASSERT_TRUE(fst);
+    EXPECT_TRUE(fst->IsDesigning());
+    EXPECT_FALSE(fst->IsLoading());
+    EXPECT_EQ(fst->Form(), form.FormWindow->mainContainer());
+    // Designer hosts the form in an MDI sub-window; that is not the form's.
+    EXPECT_EQ(fst->GetSaveLocation(), hxslRegistry);
+    EXPECT_EQ(fst->GetFormSaveOpt(),
+              THxFormSaveOpt(hxfsLeft | hxfsTop | hxfsWidth | hxfsHeight | hxfsState));
+    // No settings: no list in the file.
+    const auto saved = SavedProperties(form.FormWindow->contents(), widget->objectName());
+    EXPECT_FALSE(saved.contains("Settings"));
+}
+
+// The demo's form, opened and saved by Designer, says what it said: the same
+// class (agreeing with the top-level name, as Designer wants it), every
+// property of the component and of the controls, the connections.
+TEST(Package, TheDemoFormSurvivesARoundTripThroughDesigner)
+{
+    const QString original =
+        ReadTextFile(QStringLiteral(HX_TEST_SOURCE_DIR "/demo/prefdemo/Main.ui"));
+    OpenedForm form(original);
+    ASSERT_TRUE(form.FormWindow);
+    EXPECT_FALSE(form.FormWindow->isDirty());
+    const QMap<QString, QString> before = FormMeaning(original);
+    EXPECT_EQ(before.value("class"), form.FormWindow->mainContainer()->objectName());
+    const QMap<QString, QString> after = FormMeaning(form.FormWindow->contents());
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(after.value(it.key()).toStdString(), it.value().toStdString())
+            << it.key().toStdString();
+    for (auto it = after.cbegin(); it != after.cend(); ++it)
+        EXPECT_TRUE(before.contains(it.key())) << "added: " << it.key().toStdString();
+    EXPECT_TRUE(before.contains("property fstMain.FormSaveOpt"));
+    EXPECT_TRUE(before.contains("property fstMain.SaveLocation"));
+}
+
+namespace {
+
+QStringList *CapturedWarnings = nullptr;
+
+void CaptureWarnings(QtMsgType Type, const QMessageLogContext &, const QString &Message)
+{
+    if (CapturedWarnings && Type >= QtWarningMsg)
+        CapturedWarnings->append(Message);
+}
+
+} // namespace
+
+// QUiLoader builds the components through the same plugin: at run time, not
+// designing, with every property of the file, the hidden list included.
+TEST(Package, QUiLoaderBuildsRunTimeComponentsThroughThePackage)
+{
+    QUiLoader loader;
+    QStringList warnings;
+    CapturedWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(CaptureWarnings);
+    QByteArray text = Fixture("DesignForm.ui").toUtf8();
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    std::unique_ptr<QWidget> form(loader.load(&buffer));
+    qInstallMessageHandler(previous);
+    CapturedWarnings = nullptr;
+    ASSERT_TRUE(form) << loader.errorString().toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    auto *fst = form->findChild<THxFormSettings *>("fstMain");
+    auto *app = form->findChild<THxAppSettings *>("appMain");
+    ASSERT_TRUE(fst && app);
+    EXPECT_FALSE(fst->IsDesigning());
+    EXPECT_FALSE(app->IsDesigning());
+    EXPECT_EQ(fst->Form(), form.get());
+    EXPECT_EQ(fst->GetRegistryRootKey(), hxrkLocalMachine);
+    EXPECT_EQ(fst->GetFormSaveOpt(), THxFormSaveOpt(hxfsLeft | hxfsHeight));
+    EXPECT_EQ(fst->GetSaveLocation(), hxslStorage);
+    EXPECT_EQ(fst->GetMRUDisplay(), hxmdAbbPath);
+    EXPECT_EQ(app->GetSaveLocation(), hxalUser);
+    ASSERT_EQ(fst->Settings().size(), 2);
+    EXPECT_EQ(fst->Settings().at(1)->GetBoundProperty(), QString("CheckBox1.checked"));
+    EXPECT_EQ(fst->Settings().at(0)->parent(), form.get());
+    EXPECT_EQ(app->Settings().size(), 1);
+}

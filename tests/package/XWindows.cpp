@@ -1,0 +1,63 @@
+#include "XWindows.h"
+
+#include <cstdlib>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <xcb/xcb.h>
+
+namespace PackageTest {
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t *Connection, const char *Name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        Connection, xcb_intern_atom(Connection, 0, uint16_t(strlen(Name)), Name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+QByteArray Property(xcb_connection_t *Connection, xcb_window_t Window, xcb_atom_t Name,
+                    xcb_atom_t Type)
+{
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        Connection, xcb_get_property(Connection, 0, Window, Name, Type, 0, 1 << 16), nullptr);
+    QByteArray value;
+    if (reply)
+        value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
+    free(reply);
+    return value;
+}
+
+} // namespace
+
+QStringList ClientWindowTitles()
+{
+    QStringList titles;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return titles;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const QByteArray clients =
+        Property(connection, root, Atom(connection, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    const xcb_atom_t name = Atom(connection, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = Atom(connection, "UTF8_STRING");
+    const auto *windows = reinterpret_cast<const xcb_window_t *>(clients.constData());
+    for (qsizetype i = 0; i < clients.size() / qsizetype(sizeof(xcb_window_t)); ++i)
+        titles << QString::fromUtf8(Property(connection, windows[i], name, utf8));
+    xcb_disconnect(connection);
+    return titles;
+}
+
+QImage GrabScreen()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage() : QImage();
+}
+
+} // namespace PackageTest
