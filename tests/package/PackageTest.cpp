@@ -164,6 +164,13 @@ TEST(Package, RegistersBothComponentsInTheCorvandelGroup)
         EXPECT_EQ(icon.size(), QSize(24, 24));
         EXPECT_FALSE(item->isContainer());
     }
+    // Designer learns the default values from a component it builds without a
+    // parent: a form component's are those of a plain form.
+    const QList<QVariant> defaults =
+        widgets->item(widgets->indexOfClassName(FormClass))->defaultPropertyValues();
+    const int location = THxFormSettings::staticMetaObject.indexOfProperty("SaveLocation");
+    ASSERT_LT(location, defaults.size());
+    EXPECT_EQ(defaults.at(location).toInt(), int(hxslRegistry));
 }
 
 TEST(Package, TheTaskMenuOffersTheComponentEditor)

@@ -47,6 +47,9 @@ struct DesignerRun
         env.remove(QStringLiteral("QT_PLUGIN_PATH"));
         if (WithPackage)
             env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(HX_PLUGIN_BUILD_DIR));
+#ifdef HX_DESIGNER_PRELOAD
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(HX_DESIGNER_PRELOAD));
+#endif
         Process.setProcessEnvironment(env);
         Process.start(Designer, {form});
         EXPECT_TRUE(Process.waitForStarted(10000));
