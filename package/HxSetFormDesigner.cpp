@@ -9,6 +9,7 @@
 #include <QtDesigner/QDesignerFormWindowInterface>
 #include <QtDesigner/QDesignerMetaDataBaseInterface>
 #include <QtDesigner/QDesignerWidgetDataBaseInterface>
+#include <optional>
 #include <QUndoStack>
 
 namespace HxSet {
@@ -105,6 +106,13 @@ void THxSetFormDesigner::SetOnFormWindow(QDesignerFormWindowInterface *FormWindo
                 new THxSettingsListCommand(FormWindow, settings, Value.toStringList()));
         return;
     }
+    // The editors store these fields without the run-time side effects of
+    // their setters; only the names an application component hands on to its
+    // linked forms go through the setters.
+    auto *settings = qobject_cast<THxSettings *>(Component);
+    std::optional<THxSettings::TAssignScope> direct;
+    if (settings && !(qobject_cast<THxAppSettings *>(Component) && IsPassedOn(Name)))
+        direct.emplace(settings);
     FormWindow->cursor()->setWidgetProperty(widget, Name, Value);
 }
 

@@ -249,6 +249,11 @@ THxAppSaveLocType THxAppSettings::GetSaveLocation() const
     return d_func()->FSaveLocation;
 }
 
+void THxAppSettings::setSaveLocation(THxAppSaveLocType Value)
+{
+    IsAssigning() ? AssignSaveLocation(Value) : SetSaveLocation(Value);
+}
+
 void THxAppSettings::AssignSaveLocation(THxAppSaveLocType Value)
 {
     d_func()->FSaveLocation = Value;

@@ -55,7 +55,7 @@ public:
     // Accepted while designing or loading, or while the location is not yet
     // hxalRegistry.
     void SetSaveLocation(THxAppSaveLocType Value);
-    void setSaveLocation(THxAppSaveLocType Value) { SetSaveLocation(Value); }
+    void setSaveLocation(THxAppSaveLocType Value);
     void AssignSaveLocation(THxAppSaveLocType Value);
 
     // Links

@@ -158,6 +158,26 @@ const QStringList &THxFormSettings::MRUList() const
     return d_func()->FMRUList;
 }
 
+void THxFormSettings::setSaveLocation(THxSaveLocationType Value)
+{
+    IsAssigning() ? AssignSaveLocation(Value) : SetSaveLocation(Value);
+}
+
+void THxFormSettings::setMRULength(int Value)
+{
+    IsAssigning() ? AssignMRULength(Value) : SetMRULength(Value);
+}
+
+void THxFormSettings::setMRUDisplay(THxMRUDisplayType Value)
+{
+    IsAssigning() ? AssignMRUDisplay(Value) : SetMRUDisplay(Value);
+}
+
+void THxFormSettings::setMRUMaxItemWidth(int Value)
+{
+    IsAssigning() ? AssignMRUMaxItemWidth(Value) : SetMRUMaxItemWidth(Value);
+}
+
 void THxFormSettings::AssignSaveLocation(THxSaveLocationType Value)
 {
     d_func()->FSaveLocation = Value;

@@ -106,10 +106,10 @@ public:
     bool WasMainForm() const;
 
     void setFormSaveOpt(THxFormSaveOpt Value) { SetFormSaveOpt(Value); }
-    void setSaveLocation(THxSaveLocationType Value) { SetSaveLocation(Value); }
-    void setMRULength(int Value) { SetMRULength(Value); }
-    void setMRUDisplay(THxMRUDisplayType Value) { SetMRUDisplay(Value); }
-    void setMRUMaxItemWidth(int Value) { SetMRUMaxItemWidth(Value); }
+    void setSaveLocation(THxSaveLocationType Value);
+    void setMRULength(int Value);
+    void setMRUDisplay(THxMRUDisplayType Value);
+    void setMRUMaxItemWidth(int Value);
     // By object name: kept until the form has loaded, then resolved through
     // SetMRUMenu / SetAppSettingsCtrl; after loading resolved at once.
     void setMRUMenuItem(const QString &Name);

@@ -58,6 +58,43 @@ THxRootKeyType THxSettings::GetRegistryRootKey() const
     return d_func()->FRegistryRootKey;
 }
 
+THxSettings::TAssignScope::TAssignScope(THxSettings *Component) : FComponent(Component)
+{
+    if (Component)
+        ++Component->d_func()->FAssigning;
+}
+
+THxSettings::TAssignScope::~TAssignScope()
+{
+    if (FComponent)
+        --FComponent->d_func()->FAssigning;
+}
+
+bool THxSettings::IsAssigning() const
+{
+    return d_func()->FAssigning > 0;
+}
+
+void THxSettings::setCompanyName(const QString &Value)
+{
+    IsAssigning() ? AssignCompanyName(Value) : SetCompanyName(Value);
+}
+
+void THxSettings::setSoftwareName(const QString &Value)
+{
+    IsAssigning() ? AssignSoftwareName(Value) : SetSoftwareName(Value);
+}
+
+void THxSettings::setSoftwareVersion(const QString &Value)
+{
+    IsAssigning() ? AssignSoftwareVersion(Value) : SetSoftwareVersion(Value);
+}
+
+void THxSettings::setRegistryRootKey(THxRootKeyType Value)
+{
+    IsAssigning() ? AssignRootKey(Value) : SetRootKey(Value);
+}
+
 void THxSettings::AssignCompanyName(const QString &Value)
 {
     d_func()->FCompanyName = Value;

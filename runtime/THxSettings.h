@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -33,7 +34,10 @@ class THxSettingsPrivate;
 // - setX, the name uic and QUiLoader generate from the property name; the
 //   property's WRITE, it calls SetX;
 // - AssignX, the design-time editors' direct write: stores the field and
-//   nothing else, whatever the state.
+//   nothing else, whatever the state. While a TAssignScope on the component
+//   lives, setX does this too for the fields that the editors store directly,
+//   so that a write through the designer's property commands has no run-time
+//   side effects.
 // Fields live in the private part, so that a new one leaves this header as
 // it is.
 class HXSETTING_EXPORT THxSettings : public QWidget
@@ -85,15 +89,28 @@ public:
     QString GetSoftwareVersion() const;
     THxRootKeyType GetRegistryRootKey() const;
 
-    void setCompanyName(const QString &Value) { SetCompanyName(Value); }
-    void setSoftwareName(const QString &Value) { SetSoftwareName(Value); }
-    void setSoftwareVersion(const QString &Value) { SetSoftwareVersion(Value); }
-    void setRegistryRootKey(THxRootKeyType Value) { SetRootKey(Value); }
+    void setCompanyName(const QString &Value);
+    void setSoftwareName(const QString &Value);
+    void setSoftwareVersion(const QString &Value);
+    void setRegistryRootKey(THxRootKeyType Value);
 
     void AssignCompanyName(const QString &Value);
     void AssignSoftwareName(const QString &Value);
     void AssignSoftwareVersion(const QString &Value);
     void AssignRootKey(THxRootKeyType Value);
+
+    class HXSETTING_EXPORT TAssignScope
+    {
+    public:
+        explicit TAssignScope(THxSettings *Component);
+        ~TAssignScope();
+        TAssignScope(const TAssignScope &) = delete;
+        TAssignScope &operator=(const TAssignScope &) = delete;
+
+    private:
+        QPointer<THxSettings> FComponent;
+    };
+    bool IsAssigning() const;
 
     // The design-file list. Reading appends one setting per complete group; a
     // list that does not form complete groups is refused as a whole (reported

@@ -28,6 +28,7 @@ public:
     QString FSoftwareVersion;
     THxRootKeyType FRegistryRootKey = hxrkCurrentUser;
     bool FDesigning = false;
+    int FAssigning = 0;
     bool FLoading = true;
     bool FLoadedDone = false;
 };

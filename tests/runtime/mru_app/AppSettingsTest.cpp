@@ -249,6 +249,43 @@ TEST(AppSettings, NameChangesReachLinkedFormsOnlyWhileDesigning)
     EXPECT_NE(b.fstMain->GetCompanyName(), "RunTime");
 }
 
+// The component editors write back through the property WRITE accessors, the
+// way Designer's property commands call them; fields stored without their
+// setters then neither reach the linked forms nor meet the run-time rules.
+TEST(AppSettings, InAnAssignScopeTheWriteAccessorsStoreTheFieldsAsTheyAre)
+{
+    AppForm appForm;
+    appForm.app->SetDesigning(true);
+    appForm.app->Loaded();
+    MenuForm a("FormA");
+    a.fstMain->SetDesigning(true);
+    a.fstMain->Loaded();
+    a.fstMain->SetAppSettingsCtrl(appForm.app);
+    {
+        THxSettings::TAssignScope direct(appForm.app);
+        appForm.app->setProperty("RegistryRootKey", QVariant::fromValue(hxrkLocalMachine));
+        appForm.app->setProperty("SaveLocation", QVariant::fromValue(hxalUser));
+    }
+    EXPECT_EQ(appForm.app->GetRegistryRootKey(), hxrkLocalMachine);
+    EXPECT_EQ(appForm.app->GetSaveLocation(), hxalUser);
+    EXPECT_EQ(a.fstMain->GetRegistryRootKey(), hxrkCurrentUser);
+    {
+        THxSettings::TAssignScope direct(a.fstMain);
+        a.fstMain->setProperty("MRUMaxItemWidth", 50);
+        a.fstMain->setProperty("MRULength", 12);
+    }
+    EXPECT_EQ(a.fstMain->GetMRUMaxItemWidth(), 50);
+    EXPECT_EQ(a.fstMain->GetMRULength(), 12);
+    // Outside the scope the setters hold again.
+    a.fstMain->setProperty("MRUMaxItemWidth", 400);
+    appForm.app->setProperty("RegistryRootKey", QVariant::fromValue(hxrkCurrentUser));
+    EXPECT_EQ(a.fstMain->GetMRUMaxItemWidth(), 50);
+    EXPECT_EQ(a.fstMain->GetRegistryRootKey(), hxrkCurrentUser);
+    a.fstMain->setProperty("RegistryRootKey", QVariant::fromValue(hxrkLocalMachine));
+    appForm.app->setProperty("RegistryRootKey", QVariant::fromValue(hxrkCurrentUser));
+    EXPECT_EQ(a.fstMain->GetRegistryRootKey(), hxrkCurrentUser);
+}
+
 TEST(AppSettings, TheRunTimeRuleFollowsTheLocation)
 {
     AppForm appForm(hxalUser);
