@@ -1,31 +1,32 @@
 #include "HxSetComponentEditor.h"
 
 #include "HxSetFormDesigner.h"
-#include "THxAppSettings.h"
-#include "THxFormSettings.h"
+#include "HxSettingsEditors.h"
+#include "THxSettings.h"
 
 namespace HxSet {
 
 using namespace HxSetting;
 
-int VerbCount(THxSettings *)
+int VerbCount(THxSettings *Component)
 {
-    return 1;
+    const std::unique_ptr<TComponentEditor> editor = CreateComponentEditor(Component, nullptr);
+    return editor ? editor->GetVerbCount() : 0;
 }
 
 QString Verb(THxSettings *Component, int Index)
 {
-    if (Index != 0)
-        return {};
-    if (qobject_cast<THxAppSettings *>(Component))
-        return QStringLiteral("HxAppSettings Editor");
-    return QStringLiteral("HxFormSettings Editor");
+    const std::unique_ptr<TComponentEditor> editor = CreateComponentEditor(Component, nullptr);
+    return editor ? editor->GetVerb(Index) : QString();
 }
 
-void ExecuteVerb(THxSettings *, QDesignerFormWindowInterface *, int Index)
+void ExecuteVerb(THxSettings *Component, QDesignerFormWindowInterface *FormWindow, int Index)
 {
-    if (Index != 0)
-        return;
+    // The editors keep no state between commands: one for this command.
+    THxSetFormDesigner designer(FormWindow);
+    if (const std::unique_ptr<TComponentEditor> editor =
+            CreateComponentEditor(Component, &designer))
+        editor->ExecuteVerb(Index);
 }
 
 } // namespace HxSet

@@ -10,8 +10,8 @@ class THxSettings;
 
 namespace HxSet {
 
-// The component editor of a settings component, run on the form window it
-// sits in.
+// The component editor of a settings component (hxsetdesign's), run on the
+// form window the component sits in.
 int VerbCount(HxSetting::THxSettings *Component);
 QString Verb(HxSetting::THxSettings *Component, int Index);
 void ExecuteVerb(HxSetting::THxSettings *Component, QDesignerFormWindowInterface *FormWindow,

@@ -1,15 +1,16 @@
 #include "HxSetFormDesigner.h"
 
-#include "HxSetSettingsCommand.h"
+#include "HxSetSheetCommand.h"
 #include "THxAppSettings.h"
-#include "THxFormSettings.h"
+#include "THxSettings.h"
 
+#include <QMetaProperty>
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QDesignerFormWindowCursorInterface>
-#include <QtDesigner/QDesignerFormWindowInterface>
 #include <QtDesigner/QDesignerMetaDataBaseInterface>
+#include <QtDesigner/QDesignerPropertySheetExtension>
 #include <QtDesigner/QDesignerWidgetDataBaseInterface>
-#include <optional>
+#include <QtDesigner/QExtensionManager>
 #include <QUndoStack>
 
 namespace HxSet {
@@ -39,12 +40,42 @@ void CollectComponents(QDesignerFormEditorInterface *Core, QObject *Parent,
     }
 }
 
-// The names an application component hands on to its linked form components
-// while designing.
-bool IsPassedOn(const QString &Name)
+// Fields whose setter would do more than store them, on undo and redo too:
+// an application component hands its root key on to its linked forms.
+bool NeedsDirectWrites(QObject *Component, const QString &Name)
 {
-    return Name == QLatin1String("CompanyName") || Name == QLatin1String("SoftwareName") ||
-           Name == QLatin1String("SoftwareVersion");
+    return Name == SettingsProperty ||
+           (qobject_cast<THxAppSettings *>(Component) && Name == QLatin1String("RegistryRootKey"));
+}
+
+// One property of a component as an undoable step of FormWindow. The editor
+// has stored the new value already; Designer's command takes the old one from
+// the component, so the old one goes back first. The new value goes to the
+// cursor as the property sheet holds it, which keeps what the sheet knows of
+// the property (a loaded or seeded notr flag). All writes store the field
+// directly, as the editor did.
+void RecordProperty(QDesignerFormWindowInterface *FormWindow, QObject *Component,
+                    const QString &Name, const QVariant &OldValue, const QVariant &NewValue)
+{
+    auto *settings = qobject_cast<THxSettings *>(Component);
+    if (!settings)
+        return;
+    if (NeedsDirectWrites(Component, Name)) {
+        FormWindow->commandHistory()->push(
+            new THxSheetPropertyCommand(FormWindow, settings, Name, OldValue, NewValue));
+        return;
+    }
+    const QMetaObject *meta = Component->metaObject();
+    const int property = meta->indexOfProperty(Name.toLatin1().constData());
+    auto *sheet = qt_extension<QDesignerPropertySheetExtension *>(
+        FormWindow->core()->extensionManager(), Component);
+    const int index = sheet ? sheet->indexOf(Name) : -1;
+    if (property < 0 || index < 0)
+        return;
+    THxSettings::TAssignScope direct(settings);
+    const QVariant value = sheet->property(index);
+    meta->property(property).write(Component, OldValue);
+    FormWindow->cursor()->setWidgetProperty(settings, Name, value);
 }
 
 } // namespace
@@ -56,24 +87,26 @@ THxSetFormDesigner::THxSetFormDesigner(QDesignerFormWindowInterface *FormWindow)
 
 THxSetFormDesigner::~THxSetFormDesigner()
 {
-    if (FInChange)
-        EndChange();
+    // A change left open by a failure still ends, so that the form window's
+    // undo stack stays usable.
+    if (FInChange && FFormWindow)
+        FFormWindow->endCommand();
 }
 
-QWidget *THxSetFormDesigner::Form() const
+QWidget *THxSetFormDesigner::FormUnderDesign() const
 {
     return FFormWindow ? FFormWindow->mainContainer() : nullptr;
 }
 
-QList<QObject *> THxSetFormDesigner::Components() const
+QList<QObject *> THxSetFormDesigner::FormComponents() const
 {
     QList<QObject *> components;
-    if (QWidget *form = Form())
+    if (QWidget *form = FormUnderDesign())
         CollectComponents(FFormWindow->core(), form, components);
     return components;
 }
 
-void THxSetFormDesigner::BeginChange(const QString &Description)
+void THxSetFormDesigner::BeginChange(QObject *, const QString &Description)
 {
     if (!FFormWindow || FInChange)
         return;
@@ -82,59 +115,25 @@ void THxSetFormDesigner::BeginChange(const QString &Description)
     FInChange = true;
 }
 
-void THxSetFormDesigner::SetProperty(QObject *Component, const QString &Name, const QVariant &Value)
+void THxSetFormDesigner::SetProperty(QObject *Component, const QString &Name,
+                                     const QVariant &OldValue, const QVariant &NewValue)
 {
     if (!FFormWindow)
         return;
-    // The linked forms first, so that their undo steps hold their own old
-    // values and not the ones the application component has just handed on.
-    if (qobject_cast<THxAppSettings *>(Component) && IsPassedOn(Name))
-        PassOnToLinkedForms(Component, Name, Value);
-    SetOnFormWindow(FFormWindow, Component, Name, Value);
-}
-
-void THxSetFormDesigner::SetOnFormWindow(QDesignerFormWindowInterface *FormWindow,
-                                         QObject *Component, const QString &Name,
-                                         const QVariant &Value)
-{
     auto *widget = qobject_cast<QWidget *>(Component);
-    if (!widget)
+    QDesignerFormWindowInterface *formWindow =
+        widget ? QDesignerFormWindowInterface::findFormWindow(widget) : nullptr;
+    if (!formWindow)
         return;
-    if (Name == SettingsProperty) {
-        if (auto *settings = qobject_cast<THxSettings *>(Component))
-            FormWindow->commandHistory()->push(
-                new THxSettingsListCommand(FormWindow, settings, Value.toStringList()));
+    if (formWindow == FFormWindow) {
+        RecordProperty(formWindow, Component, Name, OldValue, NewValue);
         return;
     }
-    // The editors store these fields without the run-time side effects of
-    // their setters; only the names an application component hands on to its
-    // linked forms go through the setters.
-    auto *settings = qobject_cast<THxSettings *>(Component);
-    std::optional<THxSettings::TAssignScope> direct;
-    if (settings && !(qobject_cast<THxAppSettings *>(Component) && IsPassedOn(Name)))
-        direct.emplace(settings);
-    FormWindow->cursor()->setWidgetProperty(widget, Name, Value);
-}
-
-void THxSetFormDesigner::PassOnToLinkedForms(QObject *Component, const QString &Name,
-                                             const QVariant &Value)
-{
-    auto *app = static_cast<THxAppSettings *>(Component);
-    for (THxFormSettings *ctrl : app->FormCtrls()) {
-        QDesignerFormWindowInterface *formWindow =
-            QDesignerFormWindowInterface::findFormWindow(ctrl);
-        if (!formWindow)
-            continue;
-        if (formWindow == FFormWindow) {
-            SetOnFormWindow(formWindow, ctrl, Name, Value);
-            continue;
-        }
-        // Another form: a step of its own there, so that it too is marked
-        // changed and saved.
-        formWindow->beginCommand(FDescription);
-        SetOnFormWindow(formWindow, ctrl, Name, Value);
-        formWindow->endCommand();
-    }
+    // A linked form settings component on another form: a step of its own
+    // there, so that that form too is marked changed and saved.
+    formWindow->beginCommand(FDescription);
+    RecordProperty(formWindow, Component, Name, OldValue, NewValue);
+    formWindow->endCommand();
 }
 
 void THxSetFormDesigner::EndChange()
@@ -143,7 +142,11 @@ void THxSetFormDesigner::EndChange()
         return;
     FInChange = false;
     FFormWindow->endCommand();
-    FFormWindow->setDirty(true);
+    // A step in the undo stack marks the form changed, and undoing it back to
+    // the saved state clears that again; a change that recorded no step is
+    // still a change of the form.
+    if (!FFormWindow->isDirty())
+        FFormWindow->setDirty(true);
 }
 
 } // namespace HxSet

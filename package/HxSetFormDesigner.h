@@ -1,47 +1,40 @@
 #pragma once
 
-#include <QList>
+#include "IDesigner.h"
+
 #include <QPointer>
 #include <QString>
 #include <QtDesigner/QDesignerFormWindowInterface>
-#include <QVariant>
-
-class QDesignerFormWindowInterface;
-class QObject;
-class QWidget;
 
 namespace HxSet {
 
 // The form under design as the component editors see it, over one of
-// Designer's form windows. A change is one undoable step of that form window:
+// Designer's form windows. An edit is one undoable step of that form window:
 // every property goes through the form window's cursor (or, for the hidden
 // "Settings" list, a command on the property sheet), so that the form is
-// marked changed and Designer saves the new values.
-class THxSetFormDesigner
+// marked changed and Designer saves the new values. A linked form settings
+// component on another form gets a step in its own form window.
+class THxSetFormDesigner : public HxSetting::IDesigner
 {
 public:
     explicit THxSetFormDesigner(QDesignerFormWindowInterface *FormWindow);
-    ~THxSetFormDesigner();
+    ~THxSetFormDesigner() override;
 
     QDesignerFormWindowInterface *FormWindow() const { return FFormWindow; }
 
-    // The form under design: the form window's main container.
-    QWidget *Form() const;
-    // The developer's objects on the form, depth first in creation order:
-    // every descendant of the form that Designer's meta database holds, with a
-    // name; spacers are not components.
-    QList<QObject *> Components() const;
+    // The form window's main container.
+    QWidget *FormUnderDesign() const override;
+    // Every descendant of the form that Designer's meta database holds, with a
+    // name, depth first in creation order; spacers are not components.
+    QList<QObject *> FormComponents() const override;
 
-    void BeginChange(const QString &Description);
-    void SetProperty(QObject *Component, const QString &Name, const QVariant &Value);
+    void BeginChange(QObject *Component, const QString &Description) override;
+    void SetProperty(QObject *Component, const QString &Name, const QVariant &OldValue,
+                     const QVariant &NewValue) override;
     // Ends the step; the form is marked changed.
-    void EndChange();
+    void EndChange() override;
 
 private:
-    void SetOnFormWindow(QDesignerFormWindowInterface *FormWindow, QObject *Component,
-                         const QString &Name, const QVariant &Value);
-    void PassOnToLinkedForms(QObject *Component, const QString &Name, const QVariant &Value);
-
     QPointer<QDesignerFormWindowInterface> FFormWindow;
     QString FDescription;
     bool FInChange = false;

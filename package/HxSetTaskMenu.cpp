@@ -1,5 +1,6 @@
 #include "HxSetTaskMenu.h"
 
+#include "HxModalRunner.h"
 #include "HxSetComponentEditor.h"
 #include "THxSettings.h"
 
@@ -44,13 +45,20 @@ void THxSetTaskMenu::ExecuteVerb(int Index)
         QDesignerFormWindowInterface::findFormWindow(FComponent.data());
     if (!formWindow)
         return;
+    // Designer's event loop must not see an exception: it ends here, shown
+    // the way the design surface reports errors.
+    QString message;
     try {
         HxSet::ExecuteVerb(FComponent, formWindow, Index);
+        return;
     } catch (const std::exception &error) {
-        QMessageBox::critical(formWindow, QString(), QString::fromUtf8(error.what()));
+        message = QString::fromUtf8(error.what());
     } catch (...) {
-        QMessageBox::critical(formWindow, QString(), QStringLiteral("Unknown error"));
+        message = QStringLiteral("Unknown error");
     }
+    QMessageBox box(QMessageBox::Critical, Verb(FComponent, Index), message, QMessageBox::Ok,
+                    formWindow);
+    RunModal(box);
 }
 
 THxSetTaskMenuFactory::THxSetTaskMenuFactory(QExtensionManager *parent) : QExtensionFactory(parent)

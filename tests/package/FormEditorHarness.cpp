@@ -92,8 +92,8 @@ QDesignerFormWindowInterface *OpenForm(const QString &UiText)
         return nullptr;
     }
     manager->setActiveFormWindow(formWindow);
-    formWindow->setDirty(false);
     formWindow->commandHistory()->clear();
+    formWindow->setDirty(false);
     ProcessEvents();
     return formWindow;
 }

@@ -1,0 +1,70 @@
+#include "HxSetSheetCommand.h"
+
+#include "THxSettings.h"
+
+#include <QMetaProperty>
+#include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerFormWindowInterface>
+#include <QtDesigner/QDesignerPropertySheetExtension>
+#include <QtDesigner/QExtensionManager>
+
+namespace HxSet {
+
+using namespace HxSetting;
+
+THxSheetPropertyCommand::THxSheetPropertyCommand(QDesignerFormWindowInterface *FormWindow,
+                                                 THxSettings *Component, const QString &Name,
+                                                 const QVariant &OldValue, const QVariant &NewValue,
+                                                 QUndoCommand *Parent)
+    : QUndoCommand(QStringLiteral("Change %1 of '%2'").arg(Name, Component->objectName()), Parent),
+      FFormWindow(FormWindow), FComponent(Component), FName(Name), FOld(OldValue), FNew(NewValue)
+{
+    // The editor wrote the field, not the sheet: the sheet still tells whether
+    // the old value was the file's.
+    if (QDesignerPropertySheetExtension *sheet = Sheet()) {
+        const int index = sheet->indexOf(Name);
+        FOldChanged = index >= 0 && sheet->isChanged(index);
+    }
+}
+
+QDesignerPropertySheetExtension *THxSheetPropertyCommand::Sheet() const
+{
+    return qt_extension<QDesignerPropertySheetExtension *>(FFormWindow->core()->extensionManager(),
+                                                           FComponent);
+}
+
+void THxSheetPropertyCommand::redo()
+{
+    // An empty list writes no element.
+    const bool emptyList =
+        FNew.metaType().id() == QMetaType::QStringList && FNew.toStringList().isEmpty();
+    Apply(FNew, !emptyList);
+}
+
+void THxSheetPropertyCommand::undo()
+{
+    Apply(FOld, FOldChanged);
+}
+
+void THxSheetPropertyCommand::Apply(const QVariant &Value, bool Changed)
+{
+    if (!FFormWindow || !FComponent)
+        return;
+    const QMetaObject *meta = FComponent->metaObject();
+    const int property = meta->indexOfProperty(FName.toLatin1().constData());
+    if (property < 0)
+        return;
+    {
+        // While designing, writing "Settings" replaces the settings.
+        THxSettings::TAssignScope direct(FComponent);
+        meta->property(property).write(FComponent, Value);
+    }
+    if (QDesignerPropertySheetExtension *sheet = Sheet()) {
+        const int index = sheet->indexOf(FName);
+        if (index >= 0)
+            sheet->setChanged(index, Changed);
+    }
+    FComponent->update();
+}
+
+} // namespace HxSet

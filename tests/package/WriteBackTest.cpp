@@ -1,0 +1,263 @@
+// The component editors run from Designer's task menu on real form windows:
+// what OK and Cancel leave in the undo stack, the form and the saved file.
+
+#include "DesignTestSupport.h"
+#include "FormEditorHarness.h"
+#include "FormMeaning.h"
+#include "HxSEdit.h"
+#include "HxSetting.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerFormWindowInterface>
+#include <QtDesigner/QDesignerTaskMenuExtension>
+#include <QtDesigner/QExtensionManager>
+#include <QUndoStack>
+#include <stdexcept>
+
+using namespace HxSetting;
+using namespace PackageTest;
+using DesignTest::ScopedRunner;
+
+namespace {
+
+TfrmEditTHxSettings &Editor(QDialog &Dialog)
+{
+    return dynamic_cast<TfrmEditTHxSettings &>(Dialog);
+}
+
+void ChooseInTree(TfrmEditTHxSettings &D, const QString &Path)
+{
+    D.pgcComps->setCurrentWidget(D.tabAllProps);
+    QTreeWidgetItem *node = DesignTest::NodeAt(D.tvwProperties, Path);
+    ASSERT_NE(node, nullptr) << Path.toStdString();
+    DesignTest::ClickNode(D.tvwProperties, node);
+}
+
+// Runs the component's preferred task-menu action, as a double-click does.
+void DoubleClick(QObject *Component)
+{
+    auto *menu = qt_extension<QDesignerTaskMenuExtension *>(Core()->extensionManager(), Component);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(menu->preferredEditAction());
+    menu->preferredEditAction()->trigger();
+    ProcessEvents();
+}
+
+// The meaning of a saved form without the named widget's properties.
+QMap<QString, QString> Without(QMap<QString, QString> Meaning, const QString &Widget)
+{
+    for (auto it = Meaning.begin(); it != Meaning.end();)
+        it = it.key().startsWith(QStringLiteral("property %1.").arg(Widget)) ? Meaning.erase(it)
+                                                                             : std::next(it);
+    return Meaning;
+}
+
+class WriteBack : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Original = ReadTextFile(QStringLiteral(HX_PACKAGE_TEST_DIR "/DesignForm.ui"));
+        FormWindow = OpenForm(Original);
+        ASSERT_TRUE(FormWindow);
+        Fst = FormWindow->mainContainer()->findChild<THxFormSettings *>("fstMain");
+        App = FormWindow->mainContainer()->findChild<THxAppSettings *>("appMain");
+        ASSERT_TRUE(Fst && App);
+        Loaded = FormWindow->contents();
+    }
+    void TearDown() override { CloseForm(FormWindow); }
+
+    QString Original, Loaded;
+    QDesignerFormWindowInterface *FormWindow = nullptr;
+    THxFormSettings *Fst = nullptr;
+    THxAppSettings *App = nullptr;
+};
+
+} // namespace
+
+TEST_F(WriteBack, OKIsOneUndoableStepThatDesignerSaves)
+{
+    QStringList components;
+    ScopedRunner runner([&components](QDialog &Dialog) {
+        TfrmEditTHxSettings &D = Editor(Dialog);
+        components = DesignTest::Items(D.tvwProperties);
+        D.edtSoftwareName->setText("Payroll");
+        D.cbxRootKey->setCurrentIndex(int(hxrkCurrentUser));
+        D.cbxSaveLocation->setCurrentIndex(int(hxslRegistry));
+        D.btnFileOnly->click();
+        D.chkWidth->setChecked(true);
+        ChooseInTree(D, "Edit1.text");
+        D.btnOK->click();
+    });
+    DoubleClick(Fst);
+    ASSERT_EQ(runner.Runs, 1);
+
+    // The dialog lists the developer's objects, tab pages below Qt's own
+    // stacked widget included, but no spacer and none of Qt's own children.
+    for (const char *name :
+         {"CheckBox1", "tabPages", "tabFirst", "Edit1", "fstMain", "appMain", "mnuFile", "actOpen"})
+        EXPECT_TRUE(components.contains(QLatin1String(name))) << name;
+    EXPECT_FALSE(components.contains("spcFirst"));
+    EXPECT_FALSE(components.contains("qt_tabwidget_stackedwidget"));
+
+    QUndoStack *undo = FormWindow->commandHistory();
+    EXPECT_EQ(undo->count(), 1);
+    EXPECT_EQ(undo->text(0), QString("Edit HxFormSettings"));
+    EXPECT_TRUE(FormWindow->isDirty());
+
+    const QString saved = FormWindow->contents();
+    const auto fst = SavedProperties(saved, "fstMain");
+    EXPECT_EQ(fst.value("SoftwareName").text(), QString("Payroll"));
+    EXPECT_EQ(fst.value("SoftwareName").attribute("notr"), QString("true"));
+    EXPECT_EQ(fst.value("RegistryRootKey").tagName(), QString("enum"));
+    EXPECT_EQ(fst.value("RegistryRootKey").text(), QString("HxSetting::hxrkCurrentUser"));
+    EXPECT_EQ(fst.value("SaveLocation").text(), QString("HxSetting::hxslRegistry"));
+    EXPECT_EQ(fst.value("MRUDisplay").text(), QString("HxSetting::hxmdFileOnly"));
+    EXPECT_EQ(fst.value("FormSaveOpt").tagName(), QString("set"));
+    QStringList members = fst.value("FormSaveOpt").text().split(u'|');
+    members.sort();
+    EXPECT_EQ(members, (QStringList{"HxSetting::hxfsHeight", "HxSetting::hxfsLeft",
+                                    "HxSetting::hxfsWidth"}));
+    // Bound settings first, then the generic one; still untranslatable.
+    EXPECT_EQ(fst.value("Settings").attribute("notr"), QString("true"));
+    EXPECT_EQ(StringListOf(fst.value("Settings")),
+              (QStringList{"", "CheckBox1.checked", "", "False", "", "Edit1.text", "", "False",
+                           "Last", "", "", "True"}));
+    // Nothing else of the form changed.
+    EXPECT_EQ(Without(FormMeaning(saved), "fstMain"), Without(FormMeaning(Loaded), "fstMain"));
+    const QMap<QString, QString> after = FormMeaning(saved);
+
+    undo->undo();
+    EXPECT_EQ(FormMeaning(FormWindow->contents()), FormMeaning(Loaded));
+    EXPECT_FALSE(FormWindow->isDirty());
+    EXPECT_EQ(Fst->GetSoftwareName(), QString("Ledger"));
+    EXPECT_EQ(Fst->GetSaveLocation(), hxslStorage);
+    EXPECT_EQ(Fst->Settings().size(), 2);
+    undo->redo();
+    EXPECT_EQ(FormMeaning(FormWindow->contents()), after);
+    EXPECT_TRUE(FormWindow->isDirty());
+    ASSERT_EQ(Fst->Settings().size(), 3);
+    EXPECT_EQ(Fst->Settings().at(1)->Component(),
+              FormWindow->mainContainer()->findChild<QObject *>("Edit1"));
+}
+
+TEST_F(WriteBack, CancelLeavesNoStepAndACleanForm)
+{
+    for (const bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+        ScopedRunner runner([closeBox](QDialog &Dialog) {
+            TfrmEditTHxSettings &D = Editor(Dialog);
+            D.edtSoftwareName->setText("Payroll");
+            D.chkWidth->setChecked(true);
+            ChooseInTree(D, "Edit1.text");
+            if (closeBox)
+                D.close();
+            else
+                D.btnCancel->click();
+        });
+        DoubleClick(Fst);
+        EXPECT_EQ(runner.Runs, 1);
+        EXPECT_EQ(FormWindow->commandHistory()->count(), 0);
+        EXPECT_FALSE(FormWindow->isDirty());
+        EXPECT_EQ(FormMeaning(FormWindow->contents()), FormMeaning(Loaded));
+    }
+}
+
+// The settings come back bound first, then generic; nothing else changes.
+TEST_F(WriteBack, OKWithoutChangesStillMarksTheFormChanged)
+{
+    ScopedRunner runner([](QDialog &Dialog) { Editor(Dialog).btnOK->click(); });
+    DoubleClick(Fst);
+    EXPECT_EQ(FormWindow->commandHistory()->count(), 1);
+    EXPECT_TRUE(FormWindow->isDirty());
+    const QString saved = FormWindow->contents();
+    QMap<QString, QString> expected = FormMeaning(Loaded);
+    expected.remove("property fstMain.Settings");
+    QMap<QString, QString> meaning = FormMeaning(saved);
+    meaning.remove("property fstMain.Settings");
+    EXPECT_EQ(meaning, expected);
+    EXPECT_EQ(StringListOf(SavedProperties(saved, "fstMain").value("Settings")),
+              (QStringList{"", "CheckBox1.checked", "", "False", "Last", "", "", "True"}));
+}
+
+// The names an application component hands on reach its linked form
+// settings components through their own form windows; its root key and
+// location stay its own.
+TEST_F(WriteBack, AnApplicationComponentsNamesReachTheLinkedFormsAsTheirOwnSteps)
+{
+    QDesignerFormWindowInterface *other =
+        OpenForm(ReadTextFile(QStringLiteral(HX_PACKAGE_TEST_DIR "/LinkedForm.ui")));
+    ASSERT_TRUE(other);
+    auto *linked = other->mainContainer()->findChild<THxFormSettings *>("fstLinked");
+    ASSERT_TRUE(linked);
+    ASSERT_EQ(linked->GetAppSettingsCtrl(), App);
+    ASSERT_EQ(Fst->GetAppSettingsCtrl(), App);
+    const QString otherLoaded = other->contents();
+
+    ScopedRunner runner([](QDialog &Dialog) {
+        TfrmEditTHxSettings &D = Editor(Dialog);
+        D.edtSoftwareName->setText("Shared");
+        D.cbxRootKey->setCurrentIndex(int(hxrkLocalMachine));
+        D.btnOK->click();
+    });
+    DoubleClick(App);
+    ASSERT_EQ(runner.Runs, 1);
+
+    EXPECT_EQ(App->GetSoftwareName(), QString("Shared"));
+    EXPECT_EQ(App->GetRegistryRootKey(), hxrkLocalMachine);
+    EXPECT_EQ(Fst->GetSoftwareName(), QString("Shared"));
+    EXPECT_EQ(Fst->GetRegistryRootKey(), hxrkLocalMachine); // its own, from the file
+    EXPECT_EQ(linked->GetSoftwareName(), QString("Shared"));
+    EXPECT_EQ(linked->GetRegistryRootKey(), hxrkCurrentUser);
+
+    EXPECT_EQ(FormWindow->commandHistory()->count(), 1);
+    EXPECT_TRUE(FormWindow->isDirty());
+    EXPECT_EQ(other->commandHistory()->count(), 1);
+    EXPECT_TRUE(other->isDirty());
+    EXPECT_EQ(SavedProperties(FormWindow->contents(), "appMain").value("SoftwareName").text(),
+              QString("Shared"));
+    EXPECT_EQ(SavedProperties(FormWindow->contents(), "fstMain").value("SoftwareName").text(),
+              QString("Shared"));
+    EXPECT_EQ(SavedProperties(other->contents(), "fstLinked").value("SoftwareName").text(),
+              QString("Shared"));
+
+    other->commandHistory()->undo();
+    EXPECT_EQ(FormMeaning(other->contents()), FormMeaning(otherLoaded));
+    FormWindow->commandHistory()->undo();
+    const QMap<QString, QString> undone = FormMeaning(FormWindow->contents());
+    EXPECT_EQ(undone.keys(), FormMeaning(Loaded).keys());
+    for (auto it = undone.cbegin(); it != undone.cend(); ++it)
+        EXPECT_EQ(it.value(), FormMeaning(Loaded).value(it.key())) << it.key().toStdString();
+    CloseForm(other);
+}
+
+// An error of an editor ends in a message box (through the same modal
+// runner), not in Designer's event loop; the dialog is gone.
+TEST_F(WriteBack, AnEditorsErrorIsShownAndTheDialogFreed)
+{
+    QStringList shown;
+    ScopedRunner runner([&shown](QDialog &Dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(&Dialog)) {
+            shown << box->text();
+            box->reject();
+            return;
+        }
+        throw std::runtime_error("the dialog failed");
+    });
+    DoubleClick(Fst);
+    EXPECT_EQ(runner.Runs, 2);
+    EXPECT_EQ(shown, QStringList{"the dialog failed"});
+    EXPECT_EQ(FormWindow->commandHistory()->count(), 0);
+    EXPECT_FALSE(FormWindow->isDirty());
+    for (QWidget *window : QApplication::allWidgets())
+        EXPECT_FALSE(qobject_cast<TfrmEditTHxSettings *>(window));
+}
