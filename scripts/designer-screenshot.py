@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Takes a screenshot of the real Qt Designer with the package from the build tree.
 
-    scripts/designer-screenshot.py OUT.png [--form FILE.ui] [--double-click X Y]
+    scripts/designer-screenshot.py OUT.png [--form FILE.ui] [--double-click X Y] [--click X Y]...
 
-Runs Designer on a private X server (Xvfb) with openbox, optionally double-clicks at
-screen position X, Y (through the XTEST extension), and saves the screen as a PNG.
+Runs Designer on a private X server (Xvfb, 1280x960) with openbox, clicks or double-clicks
+at the given screen positions in order (through the XTEST extension), and saves the screen
+as a PNG. The README's picture: --double-click 270 112 --click 705 330 (the demo form's
+settings component, then the "Property Settings" page).
 Needs Xvfb, openbox and a build in build/.
 """
 import argparse, ctypes, os, shutil, signal, struct, subprocess, sys, tempfile, time, zlib
@@ -49,11 +51,21 @@ class XImage(ctypes.Structure):
                 ('bits_per_pixel', ctypes.c_int)]
 
 
+class Clicks(argparse.Action):
+    """Keeps the clicks of every option in the order given: (count, x, y)."""
+    def __call__(self, parser, namespace, values, option_string=None):
+        count = 2 if option_string == '--double-click' else 1
+        getattr(namespace, self.dest).append((count, values[0], values[1]))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('out')
     parser.add_argument('--form', default=os.path.join(root, 'demo', 'prefdemo', 'Main.ui'))
-    parser.add_argument('--double-click', nargs=2, type=int, metavar=('X', 'Y'))
+    parser.add_argument('--double-click', nargs=2, type=int, metavar=('X', 'Y'),
+                        action=Clicks, dest='clicks', default=[])
+    parser.add_argument('--click', nargs=2, type=int, metavar=('X', 'Y'), action=Clicks,
+                        dest='clicks')
     parser.add_argument('--wait', type=float, default=5)
     args = parser.parse_args()
 
@@ -77,17 +89,17 @@ def main():
                                   ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         x11.XFlush.argtypes = [ctypes.c_void_p]
         dpy = x11.XOpenDisplay(display.encode())
-        if args.double_click:
+        if args.clicks:
             xtst = ctypes.CDLL('libXtst.so.6')
             xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
                                                   ctypes.c_int, ctypes.c_ulong]
             xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                                   ctypes.c_ulong]
-            x, y = args.double_click
+        for count, x, y in args.clicks:
             xtst.XTestFakeMotionEvent(dpy, -1, x, y, 0)
             x11.XFlush(dpy)
             time.sleep(0.3)
-            for _ in range(2):
+            for _ in range(count):
                 xtst.XTestFakeButtonEvent(dpy, 1, 1, 0)
                 xtst.XTestFakeButtonEvent(dpy, 1, 0, 0)
                 x11.XFlush(dpy)
