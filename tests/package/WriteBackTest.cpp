@@ -19,6 +19,8 @@
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
 #include <QtDesigner/QDesignerTaskMenuExtension>
+#include <QtDesigner/QDesignerWidgetBoxInterface>
+#include <QtDesigner/QDesignerWidgetFactoryInterface>
 #include <QtDesigner/QExtensionManager>
 #include <QUndoStack>
 #include <stdexcept>
@@ -260,4 +262,46 @@ TEST_F(WriteBack, AnEditorsErrorIsShownAndTheDialogFreed)
     EXPECT_FALSE(FormWindow->isDirty());
     for (QWidget *window : QApplication::allWidgets())
         EXPECT_FALSE(qobject_cast<TfrmEditTHxSettings *>(window));
+}
+
+// A component as the widget box seeds it: an empty, untranslatable settings
+// list. The empty list writes no element; the one the editor makes keeps the
+// seed's notr flag.
+TEST(WriteBackSeed, TheWidgetBoxSeedKeepsThePathsOutOfTranslation)
+{
+    QDesignerWidgetBoxInterface *box = Core()->widgetBox();
+    QString seed;
+    for (int i = 0; i < box->categoryCount(); ++i)
+        for (int j = 0; j < box->widgetCount(i); ++j)
+            if (box->widget(i, j).name() == QLatin1String("HxSetting::THxFormSettings"))
+                seed = box->widget(i, j).domXml();
+    ASSERT_FALSE(seed.isEmpty());
+    // The seed's component, placed on a form of its own.
+    QString ui = seed;
+    ui.replace(QLatin1String("<ui language=\"c++\">"),
+               QLatin1String("<ui version=\"4.0\"><class>SeedForm</class>"
+                             "<widget class=\"QWidget\" name=\"SeedForm\">"));
+    ui.replace(QLatin1String(" </widget>\n <customwidgets>"),
+               QLatin1String(" </widget>\n </widget>\n <customwidgets>"));
+    QDesignerFormWindowInterface *form = OpenForm(ui);
+    ASSERT_TRUE(form);
+    auto *fst = form->mainContainer()->findChild<THxFormSettings *>("hxFormSettings");
+    ASSERT_TRUE(fst);
+    EXPECT_FALSE(SavedProperties(form->contents(), "hxFormSettings").contains("Settings"));
+
+    QWidget *check = Core()->widgetFactory()->createWidget("QCheckBox", form->mainContainer());
+    check->setObjectName("CheckBox1");
+    form->manageWidget(check);
+    ScopedRunner runner([](QDialog &Dialog) {
+        ChooseInTree(Editor(Dialog), "CheckBox1.checked");
+        Editor(Dialog).btnOK->click();
+    });
+    DoubleClick(fst);
+    const auto saved = SavedProperties(form->contents(), "hxFormSettings");
+    EXPECT_EQ(StringListOf(saved.value("Settings")),
+              (QStringList{"", "CheckBox1.checked", "", "False"}));
+    EXPECT_EQ(saved.value("Settings").attribute("notr"), QString("true"));
+    form->commandHistory()->undo();
+    EXPECT_FALSE(SavedProperties(form->contents(), "hxFormSettings").contains("Settings"));
+    CloseForm(form);
 }
