@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -99,6 +100,10 @@ TEST(RealDesigner, LoadsThePackageAndOpensTheDemoFormWithoutAWarning)
 // form warns.
 TEST(RealDesigner, WithoutThePackageTheDemoFormWarns)
 {
+    const QString installed =
+        QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/designer/libhxset.so");
+    if (QFile::exists(installed))
+        GTEST_SKIP() << "the package is installed in Qt's own plugin folder";
     DesignerRun run(false);
     ASSERT_TRUE(run.Titles.contains(QStringLiteral("Qt Designer"))) << run.Output.toStdString();
     EXPECT_TRUE(std::any_of(run.Titles.cbegin(), run.Titles.cend(), IsWarningWindow))
