@@ -40,16 +40,24 @@ void THxSetting::GetRegistryKeyName(const QString &BaseKey, QString &KeyName,
                                     QString &ValueName) const
 {
     Q_D(const THxSetting);
-    KeyName = BaseKey;
-    if (!d->FName.isEmpty()) {
-        ValueName = d->FName;
-        return;
+    // Made once for each base key, Name and BoundProperty: a form passes the
+    // same base key at every save and restore.
+    if (!d->FRegistryNameKnown || d->FRegistryBaseKey != BaseKey) {
+        d->FRegistryBaseKey = BaseKey;
+        d->FRegistryKeyName = BaseKey;
+        if (!d->FName.isEmpty()) {
+            d->FRegistryValueName = d->FName;
+        } else {
+            QStringList elements;
+            ParseProperty(d->FBoundProperty, elements);
+            for (qsizetype i = 0; i + 1 < elements.size(); ++i)
+                d->FRegistryKeyName += u'\\' + elements.at(i);
+            d->FRegistryValueName = elements.isEmpty() ? QString() : elements.last();
+        }
+        d->FRegistryNameKnown = true;
     }
-    QStringList elements;
-    ParseProperty(d->FBoundProperty, elements);
-    for (qsizetype i = 0; i + 1 < elements.size(); ++i)
-        KeyName += u'\\' + elements.at(i);
-    ValueName = elements.isEmpty() ? QString() : elements.last();
+    KeyName = d->FRegistryKeyName;
+    ValueName = d->FRegistryValueName;
 }
 
 void THxSetting::SaveToRegistry(hx::TRegistry &Registry, const QString &BaseKey)

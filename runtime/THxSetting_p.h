@@ -54,13 +54,15 @@ public:
     void WriteToProperty(QObject *Instance, const hx::PropInfo &Prop);
 
     // UniqueName, made once for each Name and BoundProperty, also as the
-    // UTF-8 bytes every stored form keeps.
+    // UTF-8 bytes every stored form keeps. Forgetting it forgets the other
+    // names made from the two as well.
     const QString &UniqueName() const;
     const QByteArray &UniqueNameUtf8() const;
     void ForgetUniqueName()
     {
         FUniqueNameKnown = false;
         FStorageInfoKnown = false;
+        FRegistryNameKnown = false;
     }
 
     // Unscrambles Block with the running sum taken modulo Modulus and reads
@@ -102,6 +104,11 @@ public:
     mutable QString FStoragePath;
     mutable QString FStreamName;
     mutable bool FStorageInfoKnown = false;
+    // GetRegistryKeyName's answer for the base key it was last asked for.
+    mutable QString FRegistryBaseKey;
+    mutable QString FRegistryKeyName;
+    mutable QString FRegistryValueName;
+    mutable bool FRegistryNameKnown = false;
     // Set while a restore stores what it read: the write accessors then leave
     // the property alone, and the restore writes it once when it is done.
     bool FHoldWriteBack = false;

@@ -23,13 +23,15 @@ bool RootKeyFromName(QStringView Name, RootKey &Root)
     return false;
 }
 
-bool NormalizeKeyPath(QStringView Path, QString &Normalized)
+namespace {
+
+// Path without its leading and trailing "\", when it is a valid key path.
+bool TrimKeyPath(QStringView &Path)
 {
     if (Path.startsWith(u'\\'))
         Path = Path.mid(1);
     if (Path.endsWith(u'\\'))
         Path.chop(1);
-    Normalized.clear();
     if (Path.isEmpty())
         return true;
     // The registry's own limits: key names of at most 255 characters, at most
@@ -48,9 +50,29 @@ bool NormalizeKeyPath(QStringView Path, QString &Normalized)
             return false;
         }
     }
-    if (elementLength == 0)
+    return elementLength != 0;
+}
+
+} // namespace
+
+bool NormalizeKeyPath(QStringView Path, QString &Normalized)
+{
+    Normalized.clear();
+    if (!TrimKeyPath(Path))
         return false;
     Normalized = Path.toString();
+    return true;
+}
+
+bool NormalizeKeyPath(const QString &Path, QString &Normalized)
+{
+    QStringView trimmed(Path);
+    if (!TrimKeyPath(trimmed)) {
+        Normalized.clear();
+        return false;
+    }
+    // Nothing trimmed: the text is shared, not copied.
+    Normalized = trimmed.size() == Path.size() ? Path : trimmed.toString();
     return true;
 }
 

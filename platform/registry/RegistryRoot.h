@@ -14,5 +14,6 @@ bool RootKeyFromName(QStringView Name, RootKey &Root);
 // is empty, holds a control character or is longer than 255 characters, or
 // when the path has more than 512 levels.
 bool NormalizeKeyPath(QStringView Path, QString &Normalized);
+bool NormalizeKeyPath(const QString &Path, QString &Normalized);
 
 } // namespace hx
