@@ -113,8 +113,14 @@ qint64 IntegerOf(const QVariant &Value)
 // A variant of exactly Type holding the low bytes of Value.
 QVariant IntegerVariant(const QMetaType &Type, qint64 Value)
 {
-    if (Type.id() == QMetaType::Bool)
+    switch (Type.id()) {
+    case QMetaType::Bool:
         return QVariant(Value != 0);
+    case QMetaType::Int: // the common case, without the generic construction
+        return QVariant(int(qint32(Value)));
+    default:
+        break;
+    }
     QVariant result(Type, nullptr);
     const qsizetype size = Type.sizeOf();
     if (size <= 0 || size > 8 || !result.data())
@@ -126,10 +132,10 @@ QVariant IntegerVariant(const QMetaType &Type, qint64 Value)
 
 bool Write(QObject *Instance, const PropInfo &Prop, const QVariant &Value)
 {
-    if (!Instance || !Prop.IsValid() || !Value.isValid() || !Prop.MetaProperty().isWritable())
+    if (!Instance || !Prop.IsValid() || !Value.isValid() || !Prop.IsWritable())
         return false;
     // The variant already has the property's own type, so write() converts nothing.
-    if (Prop.Kind() != TypeKind::Variant && Value.metaType() != Prop.MetaProperty().metaType())
+    if (Prop.Kind() != TypeKind::Variant && Value.metaType() != Prop.Type())
         return false;
     return Prop.MetaProperty().write(Instance, Value);
 }
@@ -170,7 +176,11 @@ QObject *FindIn(const QObject *Parent, const QString &Name)
 
 } // namespace
 
-PropInfo::PropInfo(const QMetaProperty &Property) : FProperty(Property), FKind(KindOf(Property)) {}
+PropInfo::PropInfo(const QMetaProperty &Property)
+    : FProperty(Property), FKind(KindOf(Property)), FType(Property.metaType()),
+      FWritable(Property.isWritable())
+{
+}
 
 namespace {
 
@@ -243,7 +253,7 @@ bool SetOrdProp(QObject *Instance, const PropInfo &Prop, qint64 Value)
 {
     if (!Prop.IsValid())
         return false;
-    return Write(Instance, Prop, IntegerVariant(Prop.MetaProperty().metaType(), Value));
+    return Write(Instance, Prop, IntegerVariant(Prop.Type(), Value));
 }
 
 long double GetFloatProp(const QObject *Instance, const PropInfo &Prop)

@@ -49,10 +49,15 @@ public:
     TypeKind Kind() const { return FKind; }
     QString Name() const { return QString::fromLatin1(FProperty.name()); }
     const QMetaProperty &MetaProperty() const { return FProperty; }
+    // The property's type and whether it can be written, looked up once.
+    QMetaType Type() const { return FType; }
+    bool IsWritable() const { return FWritable; }
 
 private:
     QMetaProperty FProperty;
     TypeKind FKind = TypeKind::Other;
+    QMetaType FType;
+    bool FWritable = false;
 };
 
 // The property of that name on Instance's class, names compared without regard
