@@ -14,7 +14,7 @@ namespace {
 void ShowAndSettle(QWidget &Dialog)
 {
     Dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog, 20000));
     const bool framed =
         QTest::qWaitFor([&Dialog] { return Dialog.frameGeometry() != Dialog.geometry(); }, 10000);
     Q_UNUSED(framed);
@@ -32,8 +32,17 @@ template <typename T> std::pair<QPoint, QPoint> MovedAndReopened(const QPoint &P
         dialog.FParentForm = &form;
         ShowAndSettle(dialog);
         EXPECT_NE(dialog.frameGeometry(), dialog.geometry()) << "no window frame";
+        const auto where = [&dialog] {
+            return QStringLiteral("frame %1,%2 client %3,%4")
+                .arg(dialog.frameGeometry().x())
+                .arg(dialog.frameGeometry().y())
+                .arg(dialog.geometry().x())
+                .arg(dialog.geometry().y())
+                .toStdString();
+        };
         dialog.move(Place);
-        EXPECT_TRUE(QTest::qWaitFor([&dialog, &Place] { return dialog.pos() == Place; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&dialog, &Place] { return dialog.pos() == Place; }, 10000))
+            << where();
         closedAt = dialog.pos();
         dialog.btnCancel->click();
     }
@@ -41,8 +50,11 @@ template <typename T> std::pair<QPoint, QPoint> MovedAndReopened(const QPoint &P
     dialog.FParentForm = &form;
     ShowAndSettle(dialog);
     // A busy window manager may take a moment to place the window.
-    (void)QTest::qWaitFor([&dialog, &closedAt] { return dialog.pos() == closedAt; }, 5000);
+    (void)QTest::qWaitFor([&dialog, &closedAt] { return dialog.pos() == closedAt; }, 10000);
     const QPoint openedAt = dialog.pos();
+    EXPECT_EQ(openedAt, closedAt) << "reopened with frame at " << dialog.frameGeometry().x() << ","
+                                  << dialog.frameGeometry().y() << ", client at "
+                                  << dialog.geometry().x() << "," << dialog.geometry().y();
     dialog.btnCancel->click();
     return {closedAt, openedAt};
 }
