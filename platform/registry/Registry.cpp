@@ -101,6 +101,18 @@ bool TRegistry::ResolveKey(const QString &Key, QString &Path) const
 
 bool TRegistry::OpenKey(const QString &Key, bool CanCreate)
 {
+    // A setting after another of the same key, opened from no open key: the
+    // path was valid then and the key is there while no key came or went.
+    if (!FKeyOpen && FOpened.Item && FOpenedArgument == Key &&
+        FOpened.Stamp == Hive().Tree().KeysStamp()) {
+        FKeyOpen = true;
+        FCurrentKey = static_cast<const RegKey *>(FOpened.Item)->Path;
+        FCurrentFolded = FOpenedFolded;
+        FKeyFound = FOpened;
+        FValueFound = Found();
+        return true;
+    }
+    const bool fromNoKey = !FKeyOpen;
     QString path;
     if (!ResolveKey(Key, path))
         return false;
@@ -116,8 +128,13 @@ bool TRegistry::OpenKey(const QString &Key, bool CanCreate)
     FKeyOpen = true;
     FCurrentKey = key->Path;
     FCurrentFolded = keyPath.Folded;
-    FKeyFound = Found{key, hive.Tree().Stamp()};
+    FKeyFound = Found{key, hive.Tree().KeysStamp()};
     FValueFound = Found();
+    if (fromNoKey) {
+        FOpened = FKeyFound;
+        FOpenedArgument = Key;
+        FOpenedFolded = keyPath.Folded;
+    }
     return true;
 }
 
@@ -171,8 +188,8 @@ const RegKey *TRegistry::OpenedKey()
     if (!FKeyOpen)
         return nullptr;
     const RegTree &tree = Hive().Tree();
-    if (!FKeyFound.Item || FKeyFound.Stamp != tree.Stamp())
-        FKeyFound = Found{tree.FindKey(RegPath(FCurrentKey, FCurrentFolded)), tree.Stamp()};
+    if (!FKeyFound.Item || FKeyFound.Stamp != tree.KeysStamp())
+        FKeyFound = Found{tree.FindKey(RegPath(FCurrentKey, FCurrentFolded)), tree.KeysStamp()};
     return static_cast<const RegKey *>(FKeyFound.Item);
 }
 
@@ -181,11 +198,12 @@ const RegValue *TRegistry::FindValue(const QString &Name)
     const RegKey *key = OpenedKey();
     if (!key)
         return nullptr;
-    // Stamps never repeat, so a stamp equal to the key's is one of this view.
-    if (FValueFound.Item && FValueFound.Stamp == FKeyFound.Stamp && FValueName == Name)
+    // Stamps never repeat, so an equal stamp is one of this view.
+    const quint64 stamp = Hive().Tree().Stamp();
+    if (FValueFound.Item && FValueFound.Stamp == stamp && FValueName == Name)
         return static_cast<const RegValue *>(FValueFound.Item);
     const RegValue *value = RegTree::FindValueIn(*key, Name);
-    FValueFound = Found{value, FKeyFound.Stamp};
+    FValueFound = Found{value, stamp};
     FValueName = Name;
     return value;
 }

@@ -147,6 +147,10 @@ private:
     Found FKeyFound;
     Found FValueFound;
     QString FValueName;
+    // The key the last OpenKey from no open key found, and what it was given.
+    Found FOpened;
+    QString FOpenedArgument;
+    QString FOpenedFolded;
     unsigned FRefreshedRoots = 0; // roots whose file this object has checked
 };
 

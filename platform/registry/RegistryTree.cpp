@@ -29,9 +29,10 @@ quint64 RegTree::NextStamp()
     return ++stamp;
 }
 
-RegTree::RegTree() : FStamp(NextStamp())
+RegTree::RegTree()
 {
     FKeys.insert(QString(), RegKey{});
+    Changed(Changes::Keys);
 }
 
 // Names are nearly always ASCII: fold those without the Unicode tables, and
@@ -112,8 +113,9 @@ const RegKey *RegTree::FindKey(const RegPath &Path) const
 
 RegKey &RegTree::EnsureKey(const RegPath &Path)
 {
-    // Nodes may move (a shared map detaches) or go.
-    Changed();
+    // The key's values may change through the reference handed out; the keys
+    // themselves move only when the shared map detaches or a key is added.
+    Changed(FKeys.isDetached() ? Changes::Values : Changes::Keys);
     if (const RegKey *key = Cached(Path.Folded))
         return const_cast<RegKey &>(*key);
     auto it = FKeys.find(Path.Folded);
@@ -123,6 +125,7 @@ RegKey &RegTree::EnsureKey(const RegPath &Path)
     }
     // The parent keeps the spelling it was created with; only the new element
     // takes the caller's.
+    Changed(Changes::Keys);
     const RegKey &parent = EnsureKey(RegPath(ParentPath(Path.Path)));
     RegKey key;
     const QString name = LastElement(Path.Path);
@@ -135,7 +138,7 @@ RegKey &RegTree::EnsureKey(const RegPath &Path)
 bool RegTree::RemoveKey(const RegPath &Path)
 {
     // Nodes may move (a shared map detaches) or go.
-    Changed();
+    Changed(Changes::Keys);
     FCached = nullptr;
     const QString &folded = Path.Folded;
     auto it = FKeys.find(folded);
@@ -166,8 +169,6 @@ const RegValue *RegTree::FindValueIn(const RegKey &Key, const QString &Name)
 
 void RegTree::SetValue(const RegPath &Path, const RegValue &Value)
 {
-    // Nodes may move (a shared map detaches) or go.
-    Changed();
     RegKey &key = EnsureKey(Path);
     const QString folded = FoldName(Value.Name);
     auto it = key.Values.find(folded);
@@ -183,8 +184,6 @@ void RegTree::SetValue(const RegPath &Path, const RegValue &Value)
 
 bool RegTree::RemoveValue(const RegPath &Path, const QString &Name)
 {
-    // Nodes may move (a shared map detaches) or go.
-    Changed();
     if (!FindKey(Path))
         return false;
     return EnsureKey(Path).Values.remove(FoldName(Name)) > 0;

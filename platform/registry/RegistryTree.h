@@ -48,18 +48,21 @@ class RegTree
 {
 public:
     RegTree();
-    RegTree(const RegTree &Other) : FKeys(Other.FKeys), FStamp(NextStamp()) {}
+    RegTree(const RegTree &Other) : FKeys(Other.FKeys) { Changed(Changes::Keys); }
     RegTree &operator=(const RegTree &Other)
     {
         FKeys = Other.FKeys;
         FCached = nullptr;
-        FStamp = NextStamp();
+        Changed(Changes::Keys);
         return *this;
     }
 
-    // Changes with every change of the tree, and never repeats across trees:
-    // a key or value found in the tree stays valid while the stamp is the same.
+    // Stamps never repeat, also across trees. Stamp() changes with every
+    // change of the tree: a value found stays valid while it is the same.
+    // KeysStamp() changes when keys are added or removed or may have moved:
+    // a key found stays valid while it is the same.
     quint64 Stamp() const { return FStamp; }
+    quint64 KeysStamp() const { return FKeysStamp; }
     // The value Name of Key, or null.
     static const RegValue *FindValueIn(const RegKey &Key, const QString &Name);
 
@@ -94,11 +97,18 @@ private:
     const RegKey *Cached(const QString &Folded) const;
     void Cache(const QString &Folded, const RegKey *Key) const;
 
+    enum class Changes { Values, Keys };
     static quint64 NextStamp();
-    void Changed() { FStamp = NextStamp(); }
+    void Changed(Changes What)
+    {
+        FStamp = NextStamp();
+        if (What == Changes::Keys)
+            FKeysStamp = FStamp;
+    }
 
     KeyMap FKeys;
-    quint64 FStamp;
+    quint64 FStamp = 0;
+    quint64 FKeysStamp = 0;
     // The key found last: the calls of one TRegistry object, and the lines of
     // one section of a file, work on one key in a row. Valid only while the
     // map is not shared, as a shared map moves its nodes when it detaches.
