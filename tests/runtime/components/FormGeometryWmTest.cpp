@@ -2,14 +2,20 @@
 // maximizing as a user sees them (run by run-under-openbox.sh).
 
 #include "ComponentsTestSupport.h"
+#include "PlacementForms.h"
+#include "registry/Registry.h"
 
 #include <gtest/gtest.h>
+#include <iostream>
 #include <QApplication>
 #include <QBuffer>
+#include <QProcess>
+#include <QScreen>
 #include <QTest>
 
 using namespace HxSetting;
 using namespace ComponentsTest;
+using namespace Placement;
 
 namespace {
 
@@ -71,4 +77,212 @@ TEST(FormGeometryUnderAWindowManager, TheMaximizedStateRoundTrips)
     EXPECT_TRUE(QTest::qWaitFor([&other, &normal] { return other.geometry() == normal; }, 3000));
     EXPECT_EQ(other.geometry(), normal);
     EXPECT_EQ(other.pos(), normalPosition);
+}
+
+// Restore at the first show, as applications meet it: no Loaded() call, the
+// form shown straight after it was built, five runs over one store.
+
+namespace {
+
+struct Scenario
+{
+    Kind FormKind;
+    THxSaveLocationType Location;
+    Qt::WindowStates State;
+};
+
+std::string ScenarioName(const ::testing::TestParamInfo<Scenario> &Info)
+{
+    const Scenario &s = Info.param;
+    const char *state = (s.State & Qt::WindowMaximized)   ? "Maximized"
+                        : (s.State & Qt::WindowMinimized) ? "Minimized"
+                                                          : "Normal";
+    return std::string(KindName(s.FormKind)) + (s.Location == hxslUser ? "User" : "Registry") +
+           state;
+}
+
+// Where the user puts the form in the first run: inside the MDI area for an
+// MDI child, on the screen otherwise.
+Placed Target(Kind FormKind)
+{
+    if (FormKind == Kind::MdiChild)
+        return {{30, 40}, {360, 260}, {}};
+    return {{250, 260}, {500, 380}, {}};
+}
+
+constexpr int Runs = 5;
+
+} // namespace
+
+class RestoreAtFirstShow : public ::testing::TestWithParam<Scenario>
+{
+};
+
+TEST_P(RestoreAtFirstShow, EveryRunComesBackExactlyWithoutDrift)
+{
+    const Scenario scenario = GetParam();
+    const Placed target = Target(scenario.FormKind);
+    {
+        FormRun first(scenario.FormKind, scenario.Location);
+        first.Show();
+        if (first.Now().State)
+            first.ShowNormal();
+        first.PlaceAsUser(target.Position, target.Size, scenario.State);
+        ASSERT_EQ(first.Now().State, scenario.State);
+        if (!scenario.State) {
+            ASSERT_EQ(first.Now(), target) << "the user could not place the form";
+        }
+        first.Close();
+    }
+    for (int run = 2; run <= Runs; ++run) {
+        FormRun next(scenario.FormKind, scenario.Location);
+        next.Show();
+        std::cout << "  run " << run << ": " << next.Now() << "\n";
+        ASSERT_EQ(next.Now().State, scenario.State) << "run " << run;
+        if (!scenario.State) {
+            ASSERT_EQ(next.Now(), target) << "run " << run;
+        } else if (run == Runs) {
+            // The normal rectangle behind the state, kept through every run.
+            next.ShowNormal();
+            EXPECT_EQ(next.Now(), target) << "run " << run;
+        }
+        next.Close();
+    }
+}
+
+namespace {
+
+constexpr Qt::WindowStates Normal = {};
+constexpr Qt::WindowStates Maximized = Qt::WindowMaximized;
+constexpr Qt::WindowStates Minimized = Qt::WindowMinimized;
+
+std::vector<Scenario> Scenarios()
+{
+    std::vector<Scenario> all;
+    for (THxSaveLocationType location : {hxslRegistry, hxslUser}) {
+        for (Qt::WindowStates state : {Normal, Maximized, Minimized}) {
+            all.push_back({Kind::UicForm, location, state});
+            all.push_back({Kind::MainWindow, location, state});
+            all.push_back({Kind::MdiChild, location, state});
+        }
+        all.push_back({Kind::CodeForm, location, Normal});
+        all.push_back({Kind::CodeForm, location, Maximized});
+        all.push_back({Kind::Dialog, location, Normal});
+    }
+    return all;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(FormKindsAndLocations, RestoreAtFirstShow,
+                         ::testing::ValuesIn(Scenarios()), ScenarioName);
+
+// Runs in processes of their own: the test program started again, once per
+// run, over one configuration folder, on the screen of the display given.
+
+namespace {
+
+const char *const ChildRunVariable = "HX_PLACEMENT_RUN";
+const char *const ChildConfigVariable = "HX_PLACEMENT_CONFIG";
+
+// Starts one run of the program; Place ("x y w h") is where the user then
+// puts the form. Returns where the form stood when it came up.
+QString RunInOwnProcess(const QString &Display, const QString &Place = {})
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(ChildRunVariable, Place.isEmpty() ? QStringLiteral("-") : Place);
+    environment.insert(ChildConfigVariable, qEnvironmentVariable("XDG_CONFIG_HOME"));
+    environment.insert("DISPLAY", Display);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=PlacementChild.DISABLED_OneRun"});
+    if (!child.waitForFinished(30000))
+        return "timeout";
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    const qsizetype at = output.indexOf("placed: ");
+    return at < 0 ? "no placement: " + output
+                  : output.mid(at + 8, output.indexOf('\n', at) - at - 8).trimmed();
+}
+
+QString Screen(int Number)
+{
+    QString display = qEnvironmentVariable("DISPLAY");
+    if (const qsizetype dot = display.lastIndexOf('.'); dot > display.lastIndexOf(':'))
+        display.truncate(dot);
+    return display + "." + QString::number(Number);
+}
+
+QString Text(const Placed &Value)
+{
+    return QString("%1,%2 %3x%4 state %5")
+        .arg(Value.Position.x())
+        .arg(Value.Position.y())
+        .arg(Value.Size.width())
+        .arg(Value.Size.height())
+        .arg(int(Value.State));
+}
+
+Placed Parse(const QString &Text)
+{
+    const QStringList parts = QString(Text).replace(',', ' ').replace('x', ' ').split(' ');
+    if (parts.size() < 6)
+        return {};
+    return {{parts[0].toInt(), parts[1].toInt()}, {parts[2].toInt(), parts[3].toInt()},
+            Qt::WindowStates(parts[5].toInt())};
+}
+
+} // namespace
+
+// One run of the uic form at the registry location: shown, reported, placed
+// where HX_PLACEMENT_RUN says (unless "-"), closed.
+TEST(PlacementChild, DISABLED_OneRun)
+{
+    qputenv("XDG_CONFIG_HOME", qgetenv(ChildConfigVariable));
+    hx::TRegistry::ReloadHives();
+    FormRun run(Kind::UicForm, hxslRegistry);
+    run.Show();
+    std::cout << "placed: " << Text(run.Now()).toStdString() << std::endl;
+    const QStringList place = qEnvironmentVariable(ChildRunVariable).split(' ');
+    if (place.size() == 4)
+        run.PlaceAsUser({place[0].toInt(), place[1].toInt()},
+                        {place[2].toInt(), place[3].toInt()}, {});
+    run.Close();
+}
+
+TEST(PlacementInOwnProcesses, FiveRunsComeBackWhereTheUserLeftTheForm)
+{
+    RunInOwnProcess(Screen(0), "250 260 500 380");
+    for (int run = 2; run <= Runs; ++run) {
+        const QString placed = RunInOwnProcess(Screen(0));
+        std::cout << "  run " << run << ": " << placed.toStdString() << "\n";
+        EXPECT_EQ(placed.toStdString(), "250,260 500x380 state 0") << "run " << run;
+    }
+}
+
+// HX_XVFB_SCREENS gives the program a large first and a small second screen.
+TEST(PlacementInOwnProcesses, APlaceOffTheSmallerScreenComesBackInsideIt)
+{
+    if (QGuiApplication::screens().size() < 2)
+        GTEST_SKIP() << "needs a second, smaller screen";
+    const QRect small = QGuiApplication::screens().at(1)->availableGeometry();
+    ASSERT_LT(small.width(), 1000);
+
+    // Saved far right and low on the large screen: moved in, size kept.
+    RunInOwnProcess(Screen(0), "1150 850 400 300");
+    Placed back = Parse(RunInOwnProcess(Screen(1)));
+    EXPECT_EQ(back.Size, QSize(400, 300));
+    EXPECT_TRUE(small.contains(QRect(back.Position, back.Size))) << Text(back).toStdString();
+
+    // Larger than the small screen: moved in and shrunk to it.
+    RunInOwnProcess(Screen(0), "300 200 1000 700");
+    back = Parse(RunInOwnProcess(Screen(1)));
+    EXPECT_LE(back.Size.width(), small.width());
+    EXPECT_LE(back.Size.height(), small.height());
+    EXPECT_TRUE(small.contains(QRect(back.Position, back.Size))) << Text(back).toStdString();
+
+    // A place on the small screen is kept to the pixel.
+    RunInOwnProcess(Screen(1), "100 80 400 300");
+    EXPECT_EQ(RunInOwnProcess(Screen(1)).toStdString(), "100,80 400x300 state 0");
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs a test program on a private X server (Xvfb) with the openbox window
 # manager, so that its windows get real frames and real maximizing.
+# HX_XVFB_SCREENS lists the X screens to make (default "1280x1024x24"); each
+# gets a window manager of its own, and the program starts on the first.
 # Exit code 77 (skipped) when Xvfb or openbox is not installed.
 set -u
 program=$1
@@ -13,7 +15,7 @@ fi
 work=$(mktemp -d)
 xvfb="" wm=""
 cleanup() {
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  [ -n "$wm" ] && kill $wm 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -21,7 +23,13 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+screens=()
+count=0
+for size in ${HX_XVFB_SCREENS:-1280x1024x24}; do
+  screens+=(-screen "$count" "$size")
+  count=$((count + 1))
+done
+Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
@@ -31,10 +39,13 @@ if ! [ -s "$work/display" ]; then
   cat "$work/xvfb.log"
   exit 1
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
+display=":$(head -n1 "$work/display")"
 
-HOME="$work" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
+for ((screen = 0; screen < count; screen++)); do
+  DISPLAY="$display.$screen" HOME="$work" openbox --sm-disable >"$work/openbox.$screen.log" 2>&1 &
+  wm="$wm $!"
+done
+export DISPLAY="$display"
 # openbox announces itself on the root window once it manages windows; there
 # is no portable way to ask without extra tools, so give it a moment.
 sleep 1
