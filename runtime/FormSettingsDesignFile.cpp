@@ -47,9 +47,12 @@ bool THxSettings::SplitDFMGroups(const QStringList &Values, int GroupSize, int B
 void THxSettings::setSettings(const QStringList &Values)
 {
     Q_D(THxSettings);
-    // While the form loads, reading appends.
+    // While the form loads, reading appends; uic's retranslateUi() may set a
+    // list not marked notr="true" once more, which must not add it twice.
     if (!LoadedDone()) {
-        ReadDFMSettings(Values);
+        if (Values.isEmpty() || Values != d->FLastDFMRead)
+            ReadDFMSettings(Values);
+        d->FLastDFMRead = Values;
         return;
     }
     // uic's retranslateUi sets the list again on a language change.

@@ -84,9 +84,20 @@ template <typename Visit> void THxFormSettingsPrivate::VisitEach(Pass Direction,
 
 // Registry
 
+QString THxFormSettingsPrivate::FormKeyName() const
+{
+    if (!FForm)
+        return QStringLiteral("FormSettings");
+    if (!FForm->objectName().isEmpty())
+        return FForm->objectName();
+    // A form that was never named has its class's name: forms of different
+    // classes keep apart, and no key path ends in an empty element.
+    return QString::fromLatin1(FForm->metaObject()->className()).section(QStringLiteral("::"), -1);
+}
+
 QString THxFormSettingsPrivate::RegistryKeyPath() const
 {
-    return q_func()->GetSettingsKeyPath(FForm ? FForm->objectName() : QString());
+    return q_func()->GetSettingsKeyPath(FormKeyName());
 }
 
 void THxFormSettings::SaveToRegistry()

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMdiSubWindow>
+#include <QRegion>
+#include <QScreen>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -32,14 +35,6 @@ THxSetting *NewFormSetting(const char *Name)
     return setting;
 }
 
-// The widget whose frame the window manager (or the MDI area) places.
-QWidget *FrameOf(QWidget *Form)
-{
-    if (auto *mdi = qobject_cast<QMdiSubWindow *>(Form->parentWidget()))
-        return mdi;
-    return Form;
-}
-
 // Where the client area sits inside the window's frame.
 QPoint FrameOffset(const QWidget *Window)
 {
@@ -48,6 +43,39 @@ QPoint FrameOffset(const QWidget *Window)
         return {margins.left(), margins.top()};
     }
     return Window->geometry().topLeft() - Window->pos();
+}
+
+// A native window that show() has created for the form but not yet mapped
+// places the client area where the frame belongs, since the frame is not known
+// before the window is mapped. Released, it is created again as before any
+// show, and then the frame goes where it is asked to.
+void ReleaseUnmappedWindow(QWidget *Window)
+{
+    QWindow *handle = Window->windowHandle();
+    if (!handle || !handle->handle() || Window->testAttribute(Qt::WA_Mapped) ||
+        Window->testAttribute(Qt::WA_NativeWindow))
+        return;
+    // Native child windows would go with it.
+    if (!handle->findChildren<QWindow *>(Qt::FindDirectChildrenOnly).isEmpty())
+        return;
+    handle->destroy();
+}
+
+int TitleBarHeight(const QWidget *Window)
+{
+    const int height =
+        QApplication::style()
+            ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, Window)
+            : 0;
+    return height > 0 ? height : 20;
+}
+
+// How far a point lies outside a rectangle.
+int Distance(const QPoint &Point, const QRect &Rect)
+{
+    const int dx = qMax(qMax(Rect.left() - Point.x(), Point.x() - Rect.right()), 0);
+    const int dy = qMax(qMax(Rect.top() - Point.y(), Point.y() - Rect.bottom()), 0);
+    return dx + dy;
 }
 
 bool HasValue(const THxSetting *Setting)
@@ -97,14 +125,26 @@ void THxFormSettings::FreeFormSettings(QList<THxSetting *> &List)
 
 // Capture
 
-void THxFormSettingsPrivate::TrackFrameOffset()
+void THxFormSettingsPrivate::TrackFrameOffset(const QEvent *Event)
 {
     QWidget *frame = FForm;
-    if (frame && frame->isWindow() && frame->isVisible() &&
-        !(frame->windowState() & (Enlarged | Qt::WindowMinimized))) {
-        FNormalFrameOffset = FrameOffset(frame);
-        FFrameOffsetKnown = true;
+    if (!frame || !frame->isWindow())
+        return;
+    const Qt::WindowStates away = Enlarged | Qt::WindowMinimized;
+    if (frame->isVisible() && !(frame->windowState() & away)) {
+        // Taken only while the size stands still: on the way to another state
+        // the window manager may already have changed the frame while the
+        // state still reads normal, and that changes the size as well.
+        if (!FFrameOffsetKnown || frame->size() == FLastNormalSize) {
+            FNormalFrameOffset = FrameOffset(frame);
+            FFrameOffsetKnown = true;
+        }
+        FLastNormalSize = frame->size();
     }
+    // A rectangle the form was restored to stands until the form is back in
+    // the normal state.
+    if (Event && Event->type() == QEvent::WindowStateChange && !(frame->windowState() & away))
+        FNormalRect = {};
 }
 
 void THxFormSettingsPrivate::TrackMdiGeometry(const QEvent *Event)
@@ -129,31 +169,52 @@ void THxFormSettingsPrivate::TrackMdiGeometry(const QEvent *Event)
         FMdiNormalGeometry = mdi->geometry();
 }
 
+// The widget whose frame the window manager (or the MDI area) places. An MDI
+// sub-window that is being destroyed is no longer a QMdiSubWindow, but its
+// geometry can still be read: the tracked one counts.
+QWidget *THxFormSettingsPrivate::Frame() const
+{
+    QWidget *parent = FForm->parentWidget();
+    if (parent && (parent == FMdiTracked || qobject_cast<QMdiSubWindow *>(parent)))
+        return parent;
+    return FForm;
+}
+
 // The frame position of the form's normal (restored) rectangle, in the
 // coordinates that move() takes.
 QPoint THxFormSettingsPrivate::NormalFramePosition() const
 {
-    QWidget *frame = FrameOf(FForm);
-    if (frame->windowState() & AwayFromNormal(frame)) {
-        if (frame->isWindow())
-            return frame->normalGeometry().topLeft() -
-                   (FFrameOffsetKnown ? FNormalFrameOffset : FrameOffset(frame));
-        if (frame == FMdiTracked && FMdiNormalGeometry.isValid())
-            return FMdiNormalGeometry.topLeft();
+    QWidget *frame = Frame();
+    const Qt::WindowStates state = frame->windowState();
+    if (frame->isWindow()) {
+        if (!(state & (Enlarged | Qt::WindowMinimized)))
+            return frame->pos();
+        if (FNormalRect.isValid())
+            return FNormalRect.topLeft();
+        // Qt keeps the client area's normal geometry; the frame is the one of
+        // the normal state.
+        const QRect client = (state & Enlarged) ? frame->normalGeometry() : frame->geometry();
+        return client.topLeft() - (FFrameOffsetKnown ? FNormalFrameOffset : FrameOffset(frame));
     }
+    if ((state & AwayFromNormal(frame)) && frame == FMdiTracked && FMdiNormalGeometry.isValid())
+        return FMdiNormalGeometry.topLeft();
     return frame->pos();
 }
 
 // The client size of the normal rectangle, in the terms resize() takes.
 QSize THxFormSettingsPrivate::NormalSize() const
 {
-    QWidget *frame = FrameOf(FForm);
-    if (frame->windowState() & AwayFromNormal(frame)) {
-        if (frame->isWindow())
-            return frame->normalGeometry().size();
-        if (frame == FMdiTracked && FMdiNormalGeometry.isValid())
-            return FMdiNormalGeometry.size();
+    QWidget *frame = Frame();
+    const Qt::WindowStates state = frame->windowState();
+    if (frame->isWindow()) {
+        if (!(state & (Enlarged | Qt::WindowMinimized)))
+            return frame->size();
+        if (FNormalRect.isValid())
+            return FNormalRect.size();
+        return (state & Enlarged) ? frame->normalGeometry().size() : frame->size();
     }
+    if ((state & AwayFromNormal(frame)) && frame == FMdiTracked && FMdiNormalGeometry.isValid())
+        return FMdiNormalGeometry.size();
     return frame->size();
 }
 
@@ -165,7 +226,7 @@ void THxFormSettings::GetFormSettings(const QList<THxSetting *> &List)
     const bool hasForm = !d->FForm.isNull();
     const QPoint position = hasForm ? d->NormalFramePosition() : QPoint();
     const QSize size = hasForm ? d->NormalSize() : QSize();
-    const QWidget *frame = hasForm ? FrameOf(d->FForm) : nullptr;
+    const QWidget *frame = hasForm ? d->Frame() : nullptr;
     const bool isMainForm = hasForm && d->FForm == ApplicationMainForm();
     for (THxSetting *setting : List) {
         const QString name = setting->GetName();
@@ -182,7 +243,9 @@ void THxFormSettings::GetFormSettings(const QList<THxSetting *> &List)
         } else if (name == u"MainForm") {
             setting->SetAsBoolean(isMainForm);
         } else if (name == u"State") {
-            const Qt::WindowStates state = frame->windowState();
+            // A state still waiting for the window to be mapped is its state.
+            const Qt::WindowStates state =
+                d->FStateWhenMapped ? d->FStateWhenMapped : frame->windowState();
             setting->SetAsInteger(state.testFlag(Qt::WindowMinimized) ? 1
                                   : (state & Enlarged)                ? 2
                                                                       : 0);
@@ -200,24 +263,159 @@ void THxFormSettingsPrivate::ApplyGeometry(int Left, int Top, int Width, int Hei
 {
     if (!FForm)
         return;
-    QWidget *frame = FrameOf(FForm);
+    QWidget *frame = Frame();
     const bool moves = Left != NotStored || Top != NotStored;
     const bool resizes = Width != NotStored || Height != NotStored;
     if (!moves && !resizes)
         return;
+    const QRect now(NormalFramePosition(), NormalSize());
+    QRect wanted(QPoint(Left != NotStored ? Left : now.x(), Top != NotStored ? Top : now.y()),
+                 QSize(Width != NotStored ? Width : now.width(),
+                       Height != NotStored ? Height : now.height()));
+    if (frame->isWindow())
+        wanted = OnScreen(wanted);
+    const bool moved = moves || wanted.topLeft() != now.topLeft();
+    const bool resized = resizes || wanted.size() != now.size();
+    const bool firstShow = !FShownOnce && !frame->isVisible();
+    if (firstShow && frame->isWindow())
+        ReleaseUnmappedWindow(frame);
     // Geometry set on a maximized window would un-maximize it: set the normal
     // rectangle in the normal state and put the state back.
     const Qt::WindowStates state = frame->windowState();
     const bool enlarged = state & AwayFromNormal(frame);
     if (enlarged)
         frame->setWindowState(state & ~AwayFromNormal(frame));
-    if (moves)
-        frame->move(Left != NotStored ? Left : frame->x(), Top != NotStored ? Top : frame->y());
-    if (resizes)
-        frame->resize(Width != NotStored ? Width : frame->width(),
-                      Height != NotStored ? Height : frame->height());
-    if (enlarged)
+    if (moved)
+        frame->move(wanted.topLeft());
+    if (resized)
+        frame->resize(wanted.size());
+    if (enlarged) {
         frame->setWindowState(state);
+        (frame->isWindow() ? FNormalRect : FMdiNormalGeometry) = wanted;
+    } else if (frame->isWindow() && (state & Qt::WindowMinimized)) {
+        FNormalRect = wanted;
+    }
+    if (firstShow) {
+        FFirstShow.Pending = true;
+        FFirstShow.Moves = moved;
+        FFirstShow.Resizes = resized;
+        FFirstShow.Rect = wanted;
+    }
+}
+
+void THxFormSettingsPrivate::ApplyWindowState(Qt::WindowStates State)
+{
+    QWidget *frame = Frame();
+    // The rectangle the form comes back to from the state.
+    if (frame->isWindow() && !(frame->windowState() & (Enlarged | Qt::WindowMinimized)))
+        FNormalRect = QRect(frame->pos(), frame->size());
+    frame->setWindowState(State);
+    if (!FShownOnce && !frame->isVisible()) {
+        FFirstShow.Pending = true;
+        FFirstShow.State = State;
+    }
+}
+
+// The window comes back where it was unless its title bar would lie outside
+// every screen; then it comes back inside the screen nearest to it, moved,
+// and shrunk only where it is larger than that screen. Placement is a frame
+// position with a client size.
+QRect THxFormSettingsPrivate::OnScreen(const QRect &Placement) const
+{
+    const QScreen *own = FForm->screen();
+    if (!own)
+        return Placement;
+    // The frame is known once the window has been shown; before, the title
+    // bar is taken as the style draws one.
+    const int title = FFrameOffsetKnown && FNormalFrameOffset.y() > 0 ? FNormalFrameOffset.y()
+                                                                      : TitleBarHeight(FForm);
+    const int border = FFrameOffsetKnown ? FNormalFrameOffset.x() : 0;
+    const QMargins margins(border, title, border, border);
+    QRect outer(Placement.topLeft(), Placement.size().grownBy(margins));
+    const QRect titleBar(outer.topLeft(), QSize(outer.width(), title));
+
+    QRegion available;
+    const QScreen *nearest = nullptr;
+    qint64 bestOverlap = -1;
+    int bestDistance = 0;
+    for (const QScreen *screen : own->virtualSiblings()) {
+        const QRect area = screen->availableGeometry();
+        available += area;
+        const QRect overlap = area.intersected(outer);
+        const qint64 size = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+        const int distance = Distance(outer.center(), area);
+        if (!nearest || size > bestOverlap ||
+            (size == 0 && bestOverlap == 0 && distance < bestDistance)) {
+            nearest = screen;
+            bestOverlap = size;
+            bestDistance = distance;
+        }
+    }
+    if (!nearest || QRegion(titleBar).subtracted(available).isEmpty())
+        return Placement;
+
+    const QRect area = nearest->availableGeometry();
+    const QSize size = Placement.size().boundedTo(area.size().shrunkBy(margins));
+    outer.setSize(size.grownBy(margins));
+    const QPoint position(qBound(area.left(), outer.left(), area.right() + 1 - outer.width()),
+                          qBound(area.top(), outer.top(), area.bottom() + 1 - outer.height()));
+    return QRect(position, size);
+}
+
+// Between Polish and Show, Qt sizes a never-resized window to its size hint:
+// the restored size is put back while the native window is still to come.
+void THxFormSettingsPrivate::KeepFirstShowSize()
+{
+    if (!FFirstShow.Pending || !FFirstShow.Resizes || FShownOnce || !FForm->isWindow() ||
+        FForm->isVisible() || FForm->size() == FFirstShow.Rect.size())
+        return;
+    FForm->resize(FFirstShow.Rect.size());
+}
+
+// The first Show of a form restored before it: Qt's steps since Polish are
+// done (one of them resets the window state of a never-resized window), and
+// the window is not mapped yet.
+void THxFormSettingsPrivate::ApplyFirstShowPlacement()
+{
+    const TFirstShowPlacement placement = std::exchange(FFirstShow, {});
+    if (!placement.Pending || !FForm)
+        return;
+    QWidget *frame = Frame();
+    const Qt::WindowStates away = Enlarged | Qt::WindowMinimized;
+    const Qt::WindowStates current = frame->windowState();
+    const Qt::WindowStates wanted = placement.State ? placement.State : current;
+    if (!frame->isWindow()) {
+        // An MDI area places and sizes a sub-window when it shows it.
+        if (current & away)
+            frame->setWindowState(current & ~away);
+        if (placement.Moves)
+            frame->move(placement.Rect.topLeft());
+        if (placement.Resizes)
+            frame->resize(placement.Rect.size());
+        if (wanted & away)
+            frame->setWindowState(wanted);
+        return;
+    }
+    if (!(wanted & away))
+        return;
+    // The window is mapped in its normal state and put into the state once it
+    // is on the screen: a window manager keeps the rectangle it mapped as the
+    // one the window comes back to.
+    if (current & away)
+        frame->setWindowState(current & ~away);
+    FNormalRect = QRect(frame->pos(), frame->size());
+    FStateWhenMapped = wanted;
+    if (QWindow *handle = frame->windowHandle())
+        handle->installEventFilter(q_func());
+    else
+        frame->setWindowState(std::exchange(FStateWhenMapped, {}));
+}
+
+void THxFormSettingsPrivate::ApplyStateWhenMapped(QObject *Handle)
+{
+    Handle->removeEventFilter(q_func());
+    if (FForm && FStateWhenMapped)
+        FForm->setWindowState(std::exchange(FStateWhenMapped, {}));
 }
 
 void THxFormSettingsPrivate::MinimizeApplication()
@@ -266,16 +464,15 @@ void THxFormSettings::SetFormSettings(const QList<THxSetting *> &List)
             if (HasValue(setting))
                 d->FWasMainForm = setting->GetAsBoolean();
         } else if (name == u"State" && d->FForm) {
-            QWidget *frame = FrameOf(d->FForm);
             switch (StoredInteger(setting)) {
             case 1:
                 if (d->FWasMainForm)
                     d->MinimizeApplication();
                 else
-                    frame->setWindowState(Qt::WindowMinimized);
+                    d->ApplyWindowState(Qt::WindowMinimized);
                 break;
             case 2:
-                frame->setWindowState(Qt::WindowMaximized);
+                d->ApplyWindowState(Qt::WindowMaximized);
                 break;
             default:
                 break;

@@ -32,15 +32,20 @@ void ReportError(QObject *Sender, const QString &Message)
         return;
     }
     const QString name = Sender ? Sender->objectName() : QString();
-    qCCritical(lcHxSettings).noquote() << (name.isEmpty() ? Message : name + QStringLiteral(": ") + Message);
+    qCCritical(lcHxSettings).noquote()
+        << (name.isEmpty() ? Message : name + QStringLiteral(": ") + Message);
+}
+
+QString ErrorMessage(const std::exception &E)
+{
+    if (const auto *hxError = dynamic_cast<const hx::Exception *>(&E))
+        return hxError->message();
+    return QString::fromUtf8(E.what());
 }
 
 void ReportError(QObject *Sender, const std::exception &E)
 {
-    if (const auto *hxError = dynamic_cast<const hx::Exception *>(&E))
-        ReportError(Sender, hxError->message());
-    else
-        ReportError(Sender, QString::fromUtf8(E.what()));
+    ReportError(Sender, ErrorMessage(E));
 }
 
 } // namespace HxSetting

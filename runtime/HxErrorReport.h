@@ -27,6 +27,7 @@ HXSETTING_EXPORT THxErrorHandler SetErrorHandler(THxErrorHandler Handler);
 HXSETTING_EXPORT void ReportError(QObject *Sender, const QString &Message);
 // The message of E (hx::Exception's own text, what() otherwise).
 HXSETTING_EXPORT void ReportError(QObject *Sender, const std::exception &E);
+HXSETTING_EXPORT QString ErrorMessage(const std::exception &E);
 
 // Runs Call, reporting any error it raises as Sender's instead of letting it
 // unwind into Qt's event delivery; true when Call ran to its end. For the

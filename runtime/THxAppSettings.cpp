@@ -35,8 +35,13 @@ THxAppSettings::THxAppSettings(QWidget *parent)
     d->FForm->installEventFilter(this);
     // The form deletes this component after its own part is gone: the save
     // that follows must not call the form's handlers of our signals.
-    connect(d->FForm, &QObject::destroyed, this,
-            [this](QObject *Gone) { disconnect(this, nullptr, Gone, nullptr); });
+    connect(d->FForm, &QObject::destroyed, this, [d](QObject *Gone) {
+        d->DropFormHandlers(Gone, !d->FDesigning && !d->FShutdownDone && d->FLoadedDone &&
+                                      d->FSaveLocation == hxalUser);
+    });
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                [this, d] { d->RunShutdownStep([this] { DoShutdown(); }); });
 }
 
 THxAppSettings::~THxAppSettings()
@@ -46,20 +51,31 @@ THxAppSettings::~THxAppSettings()
     for (THxFormSettings *ctrl : FormCtrls())
         THxFormSettingsPrivate::get(ctrl)->ForgetAppSettings(this);
     d->FFormCtrls.clear();
-    // One that never loaded has restored nothing, so it has nothing to save.
-    if (!IsDesigning() && LoadedDone())
-        RunGuarded(this, [this, d] {
-            if (d->FSaveLocation == hxalRegistry)
-                SaveToRegistry();
-            else
-                SaveToUser();
-        });
+    d->RunShutdownStep([this] { DoShutdown(); });
     ClearSettings();
+}
+
+// The save at shutdown: at the first of its form's first close, the
+// application's quit and its own destruction, so that handlers on the form
+// are called while the form lives. One that never loaded has restored
+// nothing, so it has nothing to save.
+void THxAppSettings::DoShutdown()
+{
+    Q_D(THxAppSettings);
+    if (IsDesigning() || d->FShutdownDone || !LoadedDone())
+        return;
+    if (d->FSaveLocation == hxalRegistry)
+        SaveToRegistry();
+    else
+        SaveToUser();
+    d->FShutdownDone = true;
 }
 
 bool THxAppSettings::eventFilter(QObject *Watched, QEvent *Event)
 {
     Q_D(THxAppSettings);
+    if (Watched == d->FForm && Event->type() == QEvent::Close)
+        d->RunShutdownStep([this] { DoShutdown(); });
     if (Watched == d->FForm && Event->type() == QEvent::Polish && !LoadedDone())
         RunGuarded(this, [this] { Loaded(); });
     return THxSettings::eventFilter(Watched, Event);
@@ -135,7 +151,9 @@ void THxAppSettings::RestoreFromUser()
         Q_EMIT OnUserRestore(this, setting);
 }
 
-// The run-time rule for the key-naming properties and the location
+// The run-time rule for the key-naming properties and the location. The value
+// a property already holds is accepted at any time (retranslateUi() sets the
+// names again), and, while designing, needs no handing on either.
 
 bool THxAppSettingsPrivate::RunTimeChangeAllowed() const
 {
@@ -158,6 +176,8 @@ template <typename Setter> void THxAppSettingsPrivate::PassOnWhileDesigning(Sett
 void THxAppSettings::SetCompanyName(const QString &Value)
 {
     Q_D(THxAppSettings);
+    if (Value == d->FCompanyName)
+        return;
     if (!d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("CompanyName");
     d->FCompanyName = Value;
@@ -167,6 +187,8 @@ void THxAppSettings::SetCompanyName(const QString &Value)
 void THxAppSettings::SetSoftwareName(const QString &Value)
 {
     Q_D(THxAppSettings);
+    if (Value == d->FSoftwareName)
+        return;
     if (!d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("SoftwareName");
     d->FSoftwareName = Value;
@@ -176,6 +198,8 @@ void THxAppSettings::SetSoftwareName(const QString &Value)
 void THxAppSettings::SetSoftwareVersion(const QString &Value)
 {
     Q_D(THxAppSettings);
+    if (Value == d->FSoftwareVersion)
+        return;
     if (!d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("SoftwareVersion");
     d->FSoftwareVersion = Value;
@@ -185,6 +209,8 @@ void THxAppSettings::SetSoftwareVersion(const QString &Value)
 void THxAppSettings::SetRootKey(THxRootKeyType Value)
 {
     Q_D(THxAppSettings);
+    if (Value == d->FRegistryRootKey)
+        return;
     if (!d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("RegistryRootKey");
     d->FRegistryRootKey = Value;

@@ -17,10 +17,11 @@ class THxFormSettings;
 //
 // Life cycle: constructed loading; Loaded() (an explicit call or its form's
 // first Polish) restores from the registry (leaf "AppSettings") or the user
-// location and pushes the values to the linked forms; destroying it saves
-// there, once it has loaded (its form's own handlers of the user events are
-// not called then, since that form is being destroyed). Its settings have no
-// owner: the component frees them.
+// location and pushes the values to the linked forms; once it has loaded, it
+// saves there once, at the first of its form's first close, the
+// application's quit and its destruction (a form destroyed without a close
+// has taken its own handlers of the user events along: that is reported).
+// Its settings have no owner: the component frees them.
 //
 // A linked form component that is destroyed drops out of the links, and the
 // forms linked to a destroyed application component forget it, so no later
@@ -36,6 +37,8 @@ public:
     ~THxAppSettings() override;
 
     void Loaded() override;
+    // The save at shutdown, at most once.
+    void DoShutdown();
 
     // Storage locations
     void SaveToRegistry() override;

@@ -29,6 +29,13 @@ QPointer<QWidget> &MainFormRef()
     return form;
 }
 
+// The run-time form components of the process, oldest first.
+QList<QPointer<THxFormSettings>> &Components()
+{
+    static QList<QPointer<THxFormSettings>> components;
+    return components;
+}
+
 constexpr THxFormSaveOpt AllFormSaveOpts =
     THxFormSaveOpt(hxfsLeft | hxfsTop | hxfsWidth | hxfsHeight | hxfsState);
 
@@ -54,8 +61,8 @@ THxFormSettings::THxFormSettings(QWidget *parent)
     d->InstallHooks();
     d->TrackMdiGeometry();
     d->DeriveDefaults();
-    if (!MainFormRef())
-        MainFormRef() = d->FForm;
+    Components().removeAll(nullptr);
+    Components().append(this);
     // Created on a form that has loaded already (its Polish has passed): the
     // component loads once its creator has set it up, at the next event loop
     // turn, unless Loaded() is called before.
@@ -219,6 +226,17 @@ void THxFormSettings::SetFormSaveOpt(THxFormSaveOpt Value)
 
 QWidget *THxFormSettings::ApplicationMainForm()
 {
+    // Without a living main form, the role passes to the oldest living form
+    // that has a form component: a login form created before the main window
+    // and closed after it leaves the main window as the main form.
+    if (!MainFormRef()) {
+        Components().removeAll(nullptr);
+        for (const QPointer<THxFormSettings> &component : std::as_const(Components()))
+            if (!component->IsDesigning() && component->Form()) {
+                MainFormRef() = component->Form();
+                break;
+            }
+    }
     return MainFormRef();
 }
 
@@ -276,13 +294,24 @@ bool THxFormSettings::eventFilter(QObject *Watched, QEvent *Event)
             break;
         case QEvent::Close:
             // Before the form handles it, so a refused close has saved as well.
-            RunGuarded(this, [this] { DoShutdown(); });
+            d->RunShutdownStep([this] { DoShutdown(); });
             break;
         case QEvent::Show:
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::WindowStateChange:
+            if (!d->FShownOnce) {
+                d->FShownOnce = true;
+                d->ApplyFirstShowPlacement();
+            }
             d->TrackFrameOffset();
+            d->TrackMdiGeometry();
+            break;
+        case QEvent::Resize:
+            d->KeepFirstShowSize();
+            d->TrackFrameOffset(Event);
+            d->TrackMdiGeometry();
+            break;
+        case QEvent::Move:
+        case QEvent::WindowStateChange:
+            d->TrackFrameOffset(Event);
             d->TrackMdiGeometry();
             break;
         case QEvent::ParentChange:
@@ -297,6 +326,9 @@ bool THxFormSettings::eventFilter(QObject *Watched, QEvent *Event)
         }
     } else if (Watched == d->FMdiTracked && Event->type() == QEvent::WindowStateChange) {
         d->TrackMdiGeometry(Event);
+    } else if (d->FForm && Watched == d->FForm->windowHandle() && Event->type() == QEvent::Expose &&
+               d->FForm->windowHandle()->isExposed()) {
+        d->ApplyStateWhenMapped(Watched);
     }
     return THxSettings::eventFilter(Watched, Event);
 }
@@ -308,15 +340,16 @@ void THxFormSettingsPrivate::FormDestroyed()
     // gone by then, so its handlers of our signals must not run.
     Q_Q(THxFormSettings);
     if (FForm)
-        QObject::disconnect(q, nullptr, FForm, nullptr);
-    RunGuarded(q, [q] { q->DoShutdown(); });
+        DropFormHandlers(FForm,
+                         !FDesigning && !FShutdownDone && FLoadedDone && FSaveLocation == hxslUser);
+    RunShutdownStep([q] { q->DoShutdown(); });
     FreeFormHook();
 }
 
 void THxFormSettingsPrivate::AppWindowHook()
 {
     Q_Q(THxFormSettings);
-    RunGuarded(q, [q] { q->DoShutdown(); });
+    RunShutdownStep([q] { q->DoShutdown(); });
     FreeAppHook();
 }
 
@@ -329,6 +362,7 @@ void THxFormSettings::SetDesigning(bool Value)
     // Designer's components neither save nor take part in the application's
     // life cycle; their settings belong to the component.
     d->FreeAppHook();
+    Components().removeAll(this);
     if (MainFormRef() == d->FForm)
         MainFormRef() = nullptr;
     for (THxSetting *setting : std::as_const(d->FSettings))
@@ -493,7 +527,9 @@ QString THxFormSettings::GetAppSettingsCtrlName() const
     return d->FPendingAppSettingsName;
 }
 
-// The run-time rule for the key-naming properties
+// The run-time rule for the key-naming properties. Setting the value a
+// property already holds changes nothing and is accepted at any time: uic's
+// retranslateUi() sets every translatable name again on a language change.
 
 bool THxFormSettingsPrivate::RunTimeChangeAllowed() const
 {
@@ -508,6 +544,8 @@ void THxFormSettingsPrivate::RefuseRunTimeChange(const char *PropertyName)
 void THxFormSettings::SetCompanyName(const QString &Value)
 {
     Q_D(THxFormSettings);
+    if (Value == d->FCompanyName)
+        return;
     if (!d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("CompanyName");
     d->FCompanyName = Value;
@@ -516,6 +554,8 @@ void THxFormSettings::SetCompanyName(const QString &Value)
 void THxFormSettings::SetSoftwareName(const QString &Value)
 {
     Q_D(THxFormSettings);
+    if (Value == d->FSoftwareName)
+        return;
     if (!d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("SoftwareName");
     d->FSoftwareName = Value;
@@ -524,6 +564,8 @@ void THxFormSettings::SetSoftwareName(const QString &Value)
 void THxFormSettings::SetSoftwareVersion(const QString &Value)
 {
     Q_D(THxFormSettings);
+    if (Value == d->FSoftwareVersion)
+        return;
     if (!d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("SoftwareVersion");
     d->FSoftwareVersion = Value;
@@ -532,6 +574,8 @@ void THxFormSettings::SetSoftwareVersion(const QString &Value)
 void THxFormSettings::SetRootKey(THxRootKeyType Value)
 {
     Q_D(THxFormSettings);
+    if (Value == d->FRegistryRootKey)
+        return;
     if (!d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("RegistryRootKey");
     d->FRegistryRootKey = Value;

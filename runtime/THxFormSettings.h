@@ -53,8 +53,9 @@ public:
     // The form this component belongs to (null once the form is gone).
     QWidget *Form() const;
 
-    // The main form of the application: the form of the first THxFormSettings
-    // created while no main form is alive, unless the application names another.
+    // The main form of the application: the one the application names, or
+    // else the oldest living form that has a (run-time) THxFormSettings; when
+    // it is destroyed, the role passes on.
     static QWidget *ApplicationMainForm();
     static void SetApplicationMainForm(QWidget *Form);
 

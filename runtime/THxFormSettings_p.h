@@ -47,12 +47,22 @@ public:
     // The key below which the registry keeps the form's settings.
     QString RegistryKeyPath() const;
 
+    // The leaf of the registry key: the form's object name, or the class name
+    // (without namespace) of a form that has none.
+    QString FormKeyName() const;
+
     // Geometry (FormStateSettings.cpp)
-    void TrackFrameOffset();
+    void TrackFrameOffset(const QEvent *Event = nullptr);
     void TrackMdiGeometry(const QEvent *Event = nullptr);
+    QWidget *Frame() const;
     QPoint NormalFramePosition() const;
     QSize NormalSize() const;
     void ApplyGeometry(int Left, int Top, int Width, int Height);
+    void ApplyWindowState(Qt::WindowStates State);
+    QRect OnScreen(const QRect &Placement) const;
+    void KeepFirstShowSize();
+    void ApplyFirstShowPlacement();
+    void ApplyStateWhenMapped(QObject *Handle);
     static void MinimizeApplication();
 
     // Fields, in the order of the data model.
@@ -76,12 +86,33 @@ public:
     QString FPendingAppSettingsName;
     // Where the client area sat inside the frame while the form was last in the
     // normal state: a maximized form's normal frame position derives from it.
+    // It is taken only while the size stands still.
     QPoint FNormalFrameOffset;
     bool FFrameOffsetKnown = false;
+    QSize FLastNormalSize;
     // An MDI sub-window tells no normal rectangle while it is maximized or
     // minimized: the one it last had in the normal state is kept here.
     QPointer<QWidget> FMdiTracked;
     QRect FMdiNormalGeometry;
+    // A window away from its normal state: the frame position and client
+    // size it was restored to; Qt's own normal geometry is stale for a window
+    // that came up maximized or minimized.
+    QRect FNormalRect;
+    // What a restore before the form's first show put in place, held until
+    // the first Show arrives: between Polish and Show, Qt sizes a
+    // never-resized window to its size hint and resets its window state.
+    struct TFirstShowPlacement
+    {
+        bool Pending = false;
+        bool Moves = false;
+        bool Resizes = false;
+        QRect Rect;
+        Qt::WindowStates State;
+    };
+    TFirstShowPlacement FFirstShow;
+    bool FShownOnce = false;
+    // A restored state that waits for the window to be mapped.
+    Qt::WindowStates FStateWhenMapped;
     // Whether the form file stored a value other than the declared default,
     // which the defaults derived from the form then leave alone.
     bool FFormSaveOptStored = false;

@@ -1,5 +1,6 @@
 #include "THxSettings.h"
 
+#include "HxErrorReport.h"
 #include "HxSettingMessages.h"
 #include "registry/Registry.h"
 #include "THxSetting.h"
@@ -11,6 +12,25 @@
 namespace HxSetting {
 
 THxSettingsPrivate::~THxSettingsPrivate() = default;
+
+void THxSettingsPrivate::ReportShutdownError(const QString &Message)
+{
+    if (Message == FLastShutdownError)
+        return;
+    FLastShutdownError = Message;
+    ReportError(q_ptr, Message);
+}
+
+void THxSettingsPrivate::DropFormHandlers(QObject *Form, bool UserSaveDue)
+{
+    const bool formSaved = QObject::disconnect(
+        q_ptr, QMetaMethod::fromSignal(&THxSettings::OnUserSave), Form, QMetaMethod());
+    QObject::disconnect(q_ptr, nullptr, Form, nullptr);
+    if (formSaved && UserSaveDue)
+        ReportError(q_ptr, QStringLiteral("The form was destroyed without being closed: its own "
+                                          "OnUserSave handlers are gone, and what they keep "
+                                          "was not saved"));
+}
 
 THxSettings::THxSettings(QWidget *parent) : THxSettings(*new THxSettingsPrivate, parent) {}
 

@@ -2,6 +2,7 @@
 
 // Internal to the library: the state shared by both settings components.
 
+#include "HxErrorReport.h"
 #include "THxSettings.h"
 
 namespace HxSetting {
@@ -19,6 +20,26 @@ public:
     // The machine's registered organization, or an empty name.
     void ReadDefaultCompanyName();
 
+    // Runs the save of a shutdown event (a close, the quit, a destruction),
+    // which Qt's event delivery calls: a failure is reported instead of
+    // unwinding, and the next shutdown event tries again; the same failure is
+    // reported once.
+    template <typename Step> void RunShutdownStep(Step &&Function)
+    {
+        try {
+            Function();
+        } catch (const std::exception &error) {
+            ReportShutdownError(ErrorMessage(error));
+        } catch (...) {
+            ReportShutdownError(QStringLiteral("Unknown error"));
+        }
+    }
+    void ReportShutdownError(const QString &Message);
+    // At the destruction of Form, whose own part is gone: disconnects the
+    // form's receivers of the component's signals, and reports that a save to
+    // the user location still due cannot reach those of OnUserSave.
+    void DropFormHandlers(QObject *Form, bool UserSaveDue);
+
     THxSettings *q_ptr = nullptr;
 
     QList<THxSetting *> FSettings;
@@ -31,6 +52,10 @@ public:
     int FAssigning = 0;
     bool FLoading = true;
     bool FLoadedDone = false;
+    // The design-file list last read while loading.
+    QStringList FLastDFMRead;
+    // The failure last reported by a save at shutdown.
+    QString FLastShutdownError;
 };
 
 } // namespace HxSetting

@@ -122,6 +122,11 @@ TEST_P(RestoreAtFirstShow, EveryRunComesBackExactlyWithoutDrift)
 {
     const Scenario scenario = GetParam();
     const Placed target = Target(scenario.FormKind);
+    // A minimized main form minimizes the whole application: here the form
+    // is one of the application's other forms.
+    QWidget mainForm;
+    if (scenario.State & Qt::WindowMinimized)
+        THxFormSettings::SetApplicationMainForm(&mainForm);
     {
         FormRun first(scenario.FormKind, scenario.Location);
         first.Show();
@@ -138,12 +143,15 @@ TEST_P(RestoreAtFirstShow, EveryRunComesBackExactlyWithoutDrift)
         FormRun next(scenario.FormKind, scenario.Location);
         next.Show();
         std::cout << "  run " << run << ": " << next.Now() << "\n";
+        EXPECT_TRUE(next.Frame->isVisible() && next.Frame->testAttribute(Qt::WA_WState_Created));
         ASSERT_EQ(next.Now().State, scenario.State) << "run " << run;
         if (!scenario.State) {
             ASSERT_EQ(next.Now(), target) << "run " << run;
         } else if (run == Runs) {
             // The normal rectangle behind the state, kept through every run.
             next.ShowNormal();
+            // Un-maximizing reaches the window in more than one step.
+            (void)QTest::qWaitFor([&next, &target] { return next.Now() == target; }, 3000);
             EXPECT_EQ(next.Now(), target) << "run " << run;
         }
         next.Close();
@@ -196,8 +204,9 @@ QString RunInOwnProcess(const QString &Display, const QString &Place = {})
     environment.insert("DISPLAY", Display);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=PlacementChild.DISABLED_OneRun"});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_also_run_disabled_tests", "--gtest_filter=PlacementChild.DISABLED_OneRun"});
     if (!child.waitForFinished(30000))
         return "timeout";
     const QString output = QString::fromUtf8(child.readAllStandardOutput());
@@ -229,7 +238,8 @@ Placed Parse(const QString &Text)
     const QStringList parts = QString(Text).replace(',', ' ').replace('x', ' ').split(' ');
     if (parts.size() < 6)
         return {};
-    return {{parts[0].toInt(), parts[1].toInt()}, {parts[2].toInt(), parts[3].toInt()},
+    return {{parts[0].toInt(), parts[1].toInt()},
+            {parts[2].toInt(), parts[3].toInt()},
             Qt::WindowStates(parts[5].toInt())};
 }
 
@@ -246,8 +256,8 @@ TEST(PlacementChild, DISABLED_OneRun)
     std::cout << "placed: " << Text(run.Now()).toStdString() << std::endl;
     const QStringList place = qEnvironmentVariable(ChildRunVariable).split(' ');
     if (place.size() == 4)
-        run.PlaceAsUser({place[0].toInt(), place[1].toInt()},
-                        {place[2].toInt(), place[3].toInt()}, {});
+        run.PlaceAsUser({place[0].toInt(), place[1].toInt()}, {place[2].toInt(), place[3].toInt()},
+                        {});
     run.Close();
 }
 

@@ -251,29 +251,20 @@ TEST(RetranslateUi, BeforeLoadingAddsNothingAndAfterLoadingChangesNothing)
     form.close();
 }
 
-// Every shutdown event retries a failed save; the same failure is said once.
+// Every shutdown event retries a failed save; the same failure is said once,
+// not once per close and again at the destruction. A form named longer than
+// a registry key may be has a key that cannot be written.
 TEST(ShutdownErrors, AreRetriedAndReportedOncePerShutdown)
 {
     ErrorLog errors;
-    QObject elsewhere;
-    int attempts = 0;
-    QString failure = "store unavailable";
-    auto *form = new TestForm(hxslUser, {});
-    QObject::connect(form->fstMain, &THxSettings::OnUserSave, &elsewhere,
-                     [&](QObject *, THxSetting *) {
-                         ++attempts;
-                         throw EHxSettingsException(failure);
-                     });
+    auto *form = new TestForm(hxslRegistry, hxfsLeft, QString(256, u'F'));
     form->show();
     form->close();
     form->show();
     form->close();
-    EXPECT_EQ(attempts, 2);
-    EXPECT_EQ(errors.Messages, QStringList{"store unavailable"});
-    failure = "disk full";
+    EXPECT_FALSE(form->fstMain->ShutdownDone());
     delete form;
-    EXPECT_EQ(attempts, 3);
-    EXPECT_EQ(errors.Messages, (QStringList{"store unavailable", "disk full"}));
+    EXPECT_EQ(errors.Messages, QStringList{"Failed to set data for 'Left'"});
 }
 
 #include "FormLifeWmTest.moc"

@@ -191,7 +191,8 @@ TEST(LifeCycle, AtRunTimeTheComponentStaysHiddenAndTheSettingsBelongToTheForm)
 }
 
 // An error inside a close hook cannot pass through Qt's event delivery: it is
-// reported, and the save is tried again at the next shutdown event.
+// reported, and the save is tried again at the next shutdown event; the same
+// failure is reported once.
 TEST(LifeCycle, AFailedShutdownSaveIsReportedAndRetried)
 {
     ErrorLog errors;
@@ -202,8 +203,14 @@ TEST(LifeCycle, AFailedShutdownSaveIsReportedAndRetried)
     EXPECT_FALSE(form.fstMain->ShutdownDone());
     form.show();
     form.close();
-    EXPECT_EQ(errors.Messages, QStringList({SaveFailure, SaveFailure}));
-    form.fstMain->AssignSaveLocation(hxslStream);
+    EXPECT_EQ(errors.Messages, QStringList{SaveFailure});
+    EXPECT_FALSE(form.fstMain->ShutdownDone());
+    // Named so that its key can be written, the next close saves.
+    form.setObjectName("Form1");
+    form.show();
+    form.close();
+    EXPECT_TRUE(form.fstMain->ShutdownDone());
+    EXPECT_EQ(errors.Messages, QStringList{SaveFailure});
 }
 
 // Without an application handler the error is logged, critical, in the
@@ -264,9 +271,11 @@ public:
 } // namespace
 
 // Deleted without a close, a form is gone as a form when its destroyed()
-// arrives: its own handlers are not called, other receivers are.
+// arrives: its own handlers are not called, other receivers are, and the loss
+// is reported.
 TEST(LifeCycle, TheHandlersOfADestroyedFormAreNotCalled)
 {
+    ErrorLog errors;
     auto *form = new HandlingForm;
     form->fstMain->Loaded();
     int elsewhere = 0;
@@ -277,4 +286,5 @@ TEST(LifeCycle, TheHandlersOfADestroyedFormAreNotCalled)
     EXPECT_EQ(elsewhere, 1);
     delete form;
     EXPECT_EQ(elsewhere, 2);
+    EXPECT_EQ(errors.Messages.size(), 1);
 }

@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace HxSetting;
 
@@ -263,10 +264,22 @@ Placed FormRun::Now() const
 
 void FormRun::PlaceAsUser(QPoint Position, QSize Size, Qt::WindowStates State)
 {
-    Frame->move(Position);
-    Frame->resize(Size);
-    (void)QTest::qWaitFor([this, Position, Size] { return Now() == Placed{Position, Size, {}}; },
-                    3000);
+    // As a user drags until the form stays there: a move made before the
+    // window manager has told the frame places the client area instead.
+    const Placed wanted{Position, Size, {}};
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (Now() == wanted) {
+            QTest::qWait(300);
+            if (Now() == wanted)
+                break;
+        }
+        if (attempt > 0 && Frame->windowHandle())
+            Frame->windowHandle()->setFramePosition(Position);
+        else
+            Frame->move(Position);
+        Frame->resize(Size);
+        (void)QTest::qWaitFor([this, &wanted] { return Now() == wanted; }, 1000);
+    }
     if (State & Qt::WindowMaximized)
         Frame->showMaximized();
     else if (State & Qt::WindowMinimized)

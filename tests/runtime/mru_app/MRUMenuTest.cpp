@@ -291,9 +291,12 @@ TEST(MRUMenu, PathsEnteredForTheApplicationGoToTheMainFormsFirstComponent)
     buffer.open(QIODevice::ReadWrite);
     other.fstMain->SaveToStream(&buffer, "/f/other.txt");
     EXPECT_EQ(mainForm.fstMain->MRUList(), (QStringList{"/f/other.txt", "/f/saved.txt"}));
+    // Named by nobody, the main form is the oldest living form with a
+    // component: the path is not dropped.
     THxFormSettings::SetApplicationMainForm(nullptr);
-    THxFormSettings::AddPathToMRU("/f/nowhere.txt");
-    EXPECT_EQ(mainForm.fstMain->MRUList().size(), 2);
+    THxFormSettings::AddPathToMRU("/f/oldest.txt");
+    EXPECT_EQ(mainForm.fstMain->MRUList().first(), "/f/oldest.txt");
+    EXPECT_TRUE(other.fstMain->MRUList().isEmpty());
     THxFormSettings::SetApplicationMainForm(previous);
 }
 
