@@ -282,12 +282,14 @@ TEST(PlacementInOwnProcesses, APlaceOffTheSmallerScreenComesBackInsideIt)
     // Saved far right and low on the large screen: moved in, size kept.
     RunInOwnProcess(Screen(0), "1150 850 400 300");
     Placed back = Parse(RunInOwnProcess(Screen(1)));
+    std::cout << "  saved 1150,850 400x300 on the large screen, back at " << back << "\n";
     EXPECT_EQ(back.Size, QSize(400, 300));
     EXPECT_TRUE(small.contains(QRect(back.Position, back.Size))) << Text(back).toStdString();
 
     // Larger than the small screen: moved in and shrunk to it.
     RunInOwnProcess(Screen(0), "300 200 1000 700");
     back = Parse(RunInOwnProcess(Screen(1)));
+    std::cout << "  saved 300,200 1000x700 on the large screen, back at " << back << "\n";
     EXPECT_LE(back.Size.width(), small.width());
     EXPECT_LE(back.Size.height(), small.height());
     EXPECT_TRUE(small.contains(QRect(back.Position, back.Size))) << Text(back).toStdString();
