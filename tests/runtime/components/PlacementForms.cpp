@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QWindow>
 
 using namespace HxSetting;
 
@@ -267,16 +266,14 @@ void FormRun::PlaceAsUser(QPoint Position, QSize Size, Qt::WindowStates State)
     // As a user drags until the form stays there: a move made before the
     // window manager has told the frame places the client area instead.
     const Placed wanted{Position, Size, {}};
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
         if (Now() == wanted) {
             QTest::qWait(300);
             if (Now() == wanted)
                 break;
         }
-        if (attempt > 0 && Frame->windowHandle())
-            Frame->windowHandle()->setFramePosition(Position);
-        else
-            Frame->move(Position);
+        // Later attempts drag the rest of the way, as a user would.
+        Frame->move(attempt == 0 ? Position : Position + (Position - Now().Position));
         Frame->resize(Size);
         (void)QTest::qWaitFor([this, &wanted] { return Now() == wanted; }, 1000);
     }
