@@ -152,8 +152,8 @@ void THxAppSettings::RestoreFromUser()
 }
 
 // The run-time rule for the key-naming properties and the location. The value
-// a property already holds is accepted at any time (retranslateUi() sets the
-// names again), and, while designing, needs no handing on either.
+// a property already holds is accepted at any time: retranslateUi() sets the
+// names again.
 
 bool THxAppSettingsPrivate::RunTimeChangeAllowed() const
 {
@@ -176,9 +176,7 @@ template <typename Setter> void THxAppSettingsPrivate::PassOnWhileDesigning(Sett
 void THxAppSettings::SetCompanyName(const QString &Value)
 {
     Q_D(THxAppSettings);
-    if (Value == d->FCompanyName)
-        return;
-    if (!d->RunTimeChangeAllowed())
+    if (Value != d->FCompanyName && !d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("CompanyName");
     d->FCompanyName = Value;
     d->PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetCompanyName(Value); });
@@ -187,9 +185,7 @@ void THxAppSettings::SetCompanyName(const QString &Value)
 void THxAppSettings::SetSoftwareName(const QString &Value)
 {
     Q_D(THxAppSettings);
-    if (Value == d->FSoftwareName)
-        return;
-    if (!d->RunTimeChangeAllowed())
+    if (Value != d->FSoftwareName && !d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("SoftwareName");
     d->FSoftwareName = Value;
     d->PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetSoftwareName(Value); });
@@ -198,9 +194,7 @@ void THxAppSettings::SetSoftwareName(const QString &Value)
 void THxAppSettings::SetSoftwareVersion(const QString &Value)
 {
     Q_D(THxAppSettings);
-    if (Value == d->FSoftwareVersion)
-        return;
-    if (!d->RunTimeChangeAllowed())
+    if (Value != d->FSoftwareVersion && !d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("SoftwareVersion");
     d->FSoftwareVersion = Value;
     d->PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetSoftwareVersion(Value); });
@@ -209,9 +203,7 @@ void THxAppSettings::SetSoftwareVersion(const QString &Value)
 void THxAppSettings::SetRootKey(THxRootKeyType Value)
 {
     Q_D(THxAppSettings);
-    if (Value == d->FRegistryRootKey)
-        return;
-    if (!d->RunTimeChangeAllowed())
+    if (Value != d->FRegistryRootKey && !d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("RegistryRootKey");
     d->FRegistryRootKey = Value;
     d->PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetRootKey(Value); });

@@ -544,9 +544,7 @@ void THxFormSettingsPrivate::RefuseRunTimeChange(const char *PropertyName)
 void THxFormSettings::SetCompanyName(const QString &Value)
 {
     Q_D(THxFormSettings);
-    if (Value == d->FCompanyName)
-        return;
-    if (!d->RunTimeChangeAllowed())
+    if (Value != d->FCompanyName && !d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("CompanyName");
     d->FCompanyName = Value;
 }
@@ -554,9 +552,7 @@ void THxFormSettings::SetCompanyName(const QString &Value)
 void THxFormSettings::SetSoftwareName(const QString &Value)
 {
     Q_D(THxFormSettings);
-    if (Value == d->FSoftwareName)
-        return;
-    if (!d->RunTimeChangeAllowed())
+    if (Value != d->FSoftwareName && !d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("SoftwareName");
     d->FSoftwareName = Value;
 }
@@ -564,9 +560,7 @@ void THxFormSettings::SetSoftwareName(const QString &Value)
 void THxFormSettings::SetSoftwareVersion(const QString &Value)
 {
     Q_D(THxFormSettings);
-    if (Value == d->FSoftwareVersion)
-        return;
-    if (!d->RunTimeChangeAllowed())
+    if (Value != d->FSoftwareVersion && !d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("SoftwareVersion");
     d->FSoftwareVersion = Value;
 }
@@ -574,9 +568,7 @@ void THxFormSettings::SetSoftwareVersion(const QString &Value)
 void THxFormSettings::SetRootKey(THxRootKeyType Value)
 {
     Q_D(THxFormSettings);
-    if (Value == d->FRegistryRootKey)
-        return;
-    if (!d->RunTimeChangeAllowed())
+    if (Value != d->FRegistryRootKey && !d->RunTimeChangeAllowed())
         d->RefuseRunTimeChange("RegistryRootKey");
     d->FRegistryRootKey = Value;
 }
