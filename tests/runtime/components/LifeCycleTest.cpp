@@ -1,4 +1,5 @@
 #include "ComponentsTestSupport.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -32,28 +33,6 @@ int Count(const QStringList &List, const QString &Name)
 {
     return int(List.count(Name));
 }
-
-// What reached Qt's message handler, while one lives.
-class MessageLog
-{
-public:
-    MessageLog() : FPrevious(qInstallMessageHandler(Record)) { Current = this; }
-    ~MessageLog()
-    {
-        qInstallMessageHandler(FPrevious);
-        Current = nullptr;
-    }
-    QStringList Lines;
-
-private:
-    static void Record(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
-    {
-        if (Current && Type == QtCriticalMsg)
-            Current->Lines.append(QString::fromLatin1(Context.category) + " | " + Text);
-    }
-    static inline MessageLog *Current = nullptr;
-    QtMessageHandler FPrevious;
-};
 
 // A form named longer than a registry key may be has a key that cannot be
 // opened, so every save of its position fails.
@@ -219,7 +198,7 @@ TEST(LifeCycle, WithoutAHandlerAFailedSaveIsLoggedInTheSettingsCategory)
 {
     const THxErrorHandler previous = SetErrorHandler({});
     {
-        MessageLog log;
+        LogCapture log(nullptr, QtCriticalMsg);
         TestForm form(hxslRegistry, hxfsLeft, UnsavableFormName);
         form.show();
         form.close();
