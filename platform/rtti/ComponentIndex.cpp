@@ -119,17 +119,14 @@ void ComponentIndex::Watch(QObject *Object)
 {
     if (!FAppWatches)
         Object->installEventFilter(this);
-    connect(Object, &QObject::objectNameChanged, this, &ComponentIndex::Invalidate);
+    QPropertyNotifier &watch = FNameWatches.emplace_back([this] { Invalidate(); });
+    Object->bindableObjectName().observe(&watch);
 }
 
 void ComponentIndex::Build()
 {
     // Every object is watched afresh: those watched before let go first.
-    if (FWatching) {
-        disconnect(nullptr, nullptr, this, nullptr);
-        WatchOwnerGoing();
-    }
-    FWatching = true;
+    FNameWatches.clear();
     Watch(FOwner);
     // Depth first in creation order, without recursion; the first object of
     // each name is the one kept.

@@ -2,10 +2,12 @@
 
 #include "rtti/FoldedKey.h"
 
+#include <deque>
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QProperty>
 #include <QStringView>
 
 class QEvent;
@@ -48,12 +50,15 @@ private:
 
     QObject *FOwner;
     bool FBuilt = false;
-    bool FWatching = false;
     quint64 FGeneration;
     // Children coming and going are seen by one filter on the application;
     // without an application, by a filter on every object.
     bool FAppWatches;
     QHash<FoldedKey, QPointer<QObject>> FByName;
+    // One observer on the name of every object watched: far lighter than a
+    // connection each, and let go with the object or with the index. A deque
+    // never moves them once they are linked.
+    std::deque<QPropertyNotifier> FNameWatches;
 };
 
 // Case-folded UTF-8 bytes of a name, the key of the lookup tables: ASCII is
