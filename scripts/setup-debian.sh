@@ -8,15 +8,16 @@ set -euo pipefail
 # Building prefdemo and showing it: on a desktop, or on a virtual display
 # (Xvfb, openbox for the window's frame, ImageMagick's import for its picture,
 # xwininfo to find it). The project's configure step also looks for Qt Designer's
-# development files, for the Designer plugin.
+# development files (and the OpenGL widgets they depend on), for the Designer plugin.
 demo_packages=(
-  cmake ninja-build g++ qt6-base-dev qt6-tools-dev libqt6sql6-sqlite qt6-translations-l10n sqlite3
+  cmake ninja-build g++ qt6-base-dev qt6-tools-dev libqt6opengl6-dev
+  libqt6sql6-sqlite qt6-translations-l10n sqlite3
   xvfb xauth openbox imagemagick x11-utils
 )
 packages=(
   "${demo_packages[@]}"
   clang libclang-rt-14-dev clang-format
-  qt6-tools-dev-tools designer-qt6 libqt6opengl6-dev
+  qt6-tools-dev-tools designer-qt6
   libgtest-dev libgmock-dev libbenchmark-dev
   x11vnc
   python3 python3-olefile libgsf-bin libwin-hivex-perl libhivex-bin chntpw
