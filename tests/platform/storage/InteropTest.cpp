@@ -30,6 +30,11 @@ struct ToolRun
 ToolRun RunTool(const QString &Program, const QStringList &Arguments)
 {
     QProcess Process;
+    // The tools print element names in the locale's charset: ask for UTF-8,
+    // whatever locale the test runs in (a CI shell may have none).
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    Process.setProcessEnvironment(Environment);
     Process.start(Program, Arguments);
     ToolRun Result;
     if (!Process.waitForFinished(120000)) {
