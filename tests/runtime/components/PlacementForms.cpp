@@ -266,7 +266,9 @@ void FormRun::PlaceAsUser(QPoint Position, QSize Size, Qt::WindowStates State)
     // As a user drags until the form stays there: a move made before the
     // window manager has told the frame places the client area instead.
     const Placed wanted{Position, Size, {}};
-    for (int attempt = 0; attempt < 6; ++attempt) {
+    // A loaded machine (a sanitizer build beside other work) may leave the
+    // window manager a few seconds behind: wait for it rather than fail.
+    for (int attempt = 0; attempt < 10; ++attempt) {
         if (Now() == wanted) {
             QTest::qWait(300);
             if (Now() == wanted)
@@ -275,7 +277,7 @@ void FormRun::PlaceAsUser(QPoint Position, QSize Size, Qt::WindowStates State)
         // Later attempts drag the rest of the way, as a user would.
         Frame->move(attempt == 0 ? Position : Position + (Position - Now().Position));
         Frame->resize(Size);
-        (void)QTest::qWaitFor([this, &wanted] { return Now() == wanted; }, 1000);
+        (void)QTest::qWaitFor([this, &wanted] { return Now() == wanted; }, 3000);
     }
     if (State & Qt::WindowMaximized)
         Frame->showMaximized();
