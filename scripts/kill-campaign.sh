@@ -8,6 +8,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-1000}
 build=${2:-$here/build}
+bash "$here/scripts/setup-debian.sh"
+[ -f "$build/build.ninja" ] ||
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_BUILD_BENCH=OFF
 cmake --build "$build" --target registry_process_test hxreg_test_child
 test=$(find "$build/tests" -name registry_process_test -type f -perm -u+x | head -n 1)
 HX_KILL_ROUNDS=$rounds QT_QPA_PLATFORM=offscreen \

@@ -61,10 +61,18 @@ $vnc && setup+=(--vnc)
 bash "$here/scripts/setup-debian.sh" "${setup[@]}"
 
 # A folder of its own, configured without the tests and the benchmarks; a build
-# folder configured before keeps its options.
-if [ ! -f "$build/CMakeCache.txt" ]; then
+# folder configured before keeps its options. A configure that failed or was
+# interrupted leaves no build.ninja: it is run again, and from nothing when the
+# folder's cache cannot be used.
+configure_fresh() {
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DHX_BUILD_TESTS=OFF -DHX_BUILD_BENCH=OFF -DHX_BUILD_DEMO=ON
+}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  configure_fresh
+elif [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$here" -B "$build" || configure_fresh
 fi
 cmake --build "$build" --target prefdemo
 program="$build/demo/prefdemo/prefdemo"

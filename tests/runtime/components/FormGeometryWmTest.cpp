@@ -24,10 +24,7 @@ void ShowAndSettle(QWidget &Form)
 {
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-    // The frame arrives when the window manager has reparented the window.
-    const bool framed =
-        QTest::qWaitFor([&Form] { return Form.frameGeometry() != Form.geometry(); }, 3000);
-    Q_UNUSED(framed);
+    WaitForFrame(&Form);
     QTest::qWait(200);
 }
 

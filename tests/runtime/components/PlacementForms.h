@@ -61,6 +61,10 @@ struct Placed
 std::ostream &operator<<(std::ostream &Out, const Placed &Value);
 
 // One program run with one form of Kind and its component at Location.
+// Waits until the window manager has framed a top-level window and Qt knows
+// the frame (at once without a window manager).
+void WaitForFrame(QWidget *Window);
+
 class FormRun
 {
 public:

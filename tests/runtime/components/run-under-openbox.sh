@@ -7,8 +7,8 @@
 set -u
 program=$1
 shift
-if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null; then
-  echo "Xvfb or openbox is not installed"
+if ! command -v Xvfb >/dev/null || ! command -v openbox >/dev/null || ! command -v xprop >/dev/null; then
+  echo "Xvfb, openbox or xprop is not installed"
   exit 77
 fi
 
@@ -46,8 +46,19 @@ for ((screen = 0; screen < count; screen++)); do
   wm="$wm $!"
 done
 export DISPLAY="$display"
-# openbox announces itself on the root window once it manages windows; there
-# is no portable way to ask without extra tools, so give it a moment.
-sleep 1
+# openbox announces itself on each screen's root window once it manages
+# windows (_NET_SUPPORTING_WM_CHECK); a window shown before that is unframed.
+for ((screen = 0; screen < count; screen++)); do
+  for _ in $(seq 600); do
+    xprop -display "$display.$screen" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+      grep -q 'window id' && break
+    sleep 0.05
+  done
+  if ! xprop -display "$display.$screen" -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; then
+    echo "openbox did not start on screen $screen:" >&2
+    cat "$work/openbox.$screen.log" >&2
+    exit 1
+  fi
+done
 
 QT_QPA_PLATFORM=xcb "$program" "$@"

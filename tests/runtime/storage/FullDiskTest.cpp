@@ -75,7 +75,7 @@ TEST_F(FullDiskTest, CommitReportsTheFailure)
             }
             Finish();
         },
-        ::testing::ExitedWithCode(0), "\ncommit failed\n");
+        ::testing::ExitedWithCode(0), "(^|\n)commit failed\n");
 }
 
 // A release cannot raise: its failure goes to the logging category, once.
@@ -93,7 +93,7 @@ TEST_F(FullDiskTest, ReleaseWithoutCommitReportsTheFailure)
             Finish();
         },
         ::testing::ExitedWithCode(0),
-        "\nlogged: Changes to the compound file \"[^\"]*settings.stg\" are lost: there is not "
+        "(^|\n)logged: Changes to the compound file \"[^\"]*settings.stg\" are lost: there is not "
         "enough space on the disk\n");
 }
 
@@ -120,6 +120,7 @@ TEST_F(FullDiskTest, FormSettingsSaveRaisesWithTheFileAndTheCause)
             Finish();
         },
         ::testing::ExitedWithCode(0),
-        "\nUnable to save the settings to the storage file \"[^\"]*settings.stg\": there is not "
+        "(^|\n)Unable to save the settings to the storage file \"[^\"]*settings.stg\": there is "
+        "not "
         "enough space on the disk\n");
 }
