@@ -17,3 +17,7 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/HxSettingsConfigVer
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/HxSettingsConfig.cmake
   ${CMAKE_CURRENT_BINARY_DIR}/HxSettingsConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/HxSettings)
+
+# The messages' translations, for QTranslator::load() by the applications.
+install(FILES ${HXSETTING_QM_FILES}
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/hxsettings/translations)

@@ -1,100 +1,96 @@
 #include "HxSettingMessages.h"
 
 #include <cstring>
+#include <QCoreApplication>
 
+// Every text goes through Qt's translation system, context "HxSetting": an
+// application that installs a translator from hxsetting_<language>.qm gets
+// the texts in that language (translations/hxsetting_de.ts holds the German
+// ones), and English again when it removes it.
 namespace HxSetting::Messages {
-
-// The texts that the German build gives in German; the others keep their
-// English wording in both builds.
-#ifdef HXSETTING_GERMAN_MESSAGES
-#define HX_TEXT(english, german) QStringLiteral(german)
-#else
-#define HX_TEXT(english, german) QStringLiteral(english)
-#endif
 
 QString AsVariantArrays()
 {
-    return HX_TEXT("THxSetting.AsVariant cannot accept variant arrays",
-                   "AsVariant akzeptiert keine variant arrays");
+    return QCoreApplication::translate("HxSetting",
+                                       "THxSetting.AsVariant cannot accept variant arrays");
 }
 QString AsBooleanFromDateTime()
 {
-    return HX_TEXT("THxSetting.AsBoolean cannot convert from TDateTime type",
-                   "AsBoolean kann nicht von TDateTime konvertiert werden");
+    return QCoreApplication::translate("HxSetting",
+                                       "THxSetting.AsBoolean cannot convert from TDateTime type");
 }
 QString AsBooleanFromStrings()
 {
-    return HX_TEXT("THxSetting.AsBoolean cannot convert from TStrings type",
-                   "AsBoolean  kann nicht von tStrings konvertiert werden");
+    return QCoreApplication::translate("HxSetting",
+                                       "THxSetting.AsBoolean cannot convert from TStrings type");
 }
 QString AsIntegerFromDateTime()
 {
-    return HX_TEXT("THxSetting.AsInteger cannot convert from TDateTime type",
-                   "AsInteger kann nicht von TDateTime konvertiert werden");
+    return QCoreApplication::translate("HxSetting",
+                                       "THxSetting.AsInteger cannot convert from TDateTime type");
 }
 QString AsIntegerFromStrings()
 {
-    return HX_TEXT("THxSetting.AsInteger cannot convert from TStrings type",
-                   "AsInteger kann nicht von tStrings konvertiert werden");
+    return QCoreApplication::translate("HxSetting",
+                                       "THxSetting.AsInteger cannot convert from TStrings type");
 }
 QString AsFloatFromStrings()
 {
-    return HX_TEXT("THxSetting.AsFloat cannot convert from TStrings type",
-                   "AsFloat kann nicht von tStrings konvertiert werden");
+    return QCoreApplication::translate("HxSetting",
+                                       "THxSetting.AsFloat cannot convert from TStrings type");
 }
 QString AsDateTimeFromBoolean()
 {
-    return QStringLiteral("THxSetting.AsDateTime cannot convert from Boolean type");
+    return QCoreApplication::translate("HxSetting",
+                                       "THxSetting.AsDateTime cannot convert from Boolean type");
 }
 QString AsDateTimeFromInteger()
 {
-    return QStringLiteral("THxSetting.AsDateTime cannot convert from Integer type");
+    return QCoreApplication::translate("HxSetting",
+                                       "THxSetting.AsDateTime cannot convert from Integer type");
 }
 QString AsDateTimeFromStrings()
 {
-    return QStringLiteral("THxSetting.AsDateTime cannot convert from TStrings type");
+    return QCoreApplication::translate("HxSetting",
+                                       "THxSetting.AsDateTime cannot convert from TStrings type");
 }
 QString UnexpectedStreamContents()
 {
-    return HX_TEXT("Unexpected stream contents", "Nichtverwendbare Stream-Inhalte");
+    return QCoreApplication::translate("HxSetting", "Unexpected stream contents");
 }
 QString NoSuchSetting(const QString &name)
 {
-    return QStringLiteral("No such setting: \"%1\"").arg(name);
+    return QCoreApplication::translate("HxSetting", "No such setting: \"%1\"").arg(name);
 }
 QString CannotChangeAtRunTime(const char *propertyName)
 {
-#ifdef HXSETTING_GERMAN_MESSAGES
-    // The SoftwareVersion text carries its historic spelling on purpose.
-    const bool version = std::strcmp(propertyName, "SoftwareVersion") == 0;
-    return QStringLiteral("%1 property kann nicht zur Laufzeit geaendert werden%2")
-        .arg(QLatin1String(propertyName), version ? QStringLiteral("e") : QString());
-#else
-    return QStringLiteral("Cannot change %1 property at run time").arg(QLatin1String(propertyName));
-#endif
+    // The German SoftwareVersion text carries its historic spelling on
+    // purpose: it is a translation of its own.
+    const QString text =
+        std::strcmp(propertyName, "SoftwareVersion") == 0
+            ? QCoreApplication::translate("HxSetting", "Cannot change %1 property at run time",
+                                          "SoftwareVersion")
+            : QCoreApplication::translate("HxSetting", "Cannot change %1 property at run time");
+    return text.arg(QLatin1String(propertyName));
 }
 QString ParentMustBeForm()
 {
-    return HX_TEXT("Parent must be a TCustomForm descendent",
-                   "Parent muss von tCustomForm abgeleitet sein");
+    return QCoreApplication::translate("HxSetting", "Parent must be a TCustomForm descendent");
 }
 QString NotAtStreamLocation()
 {
-    return HX_TEXT("Settings information not at current stream location",
-                   "Momentaner Stream beinhaltet keine Einstellungen");
+    return QCoreApplication::translate("HxSetting",
+                                       "Settings information not at current stream location");
 }
 QString UnableToCreateStorageFile()
 {
-    return QStringLiteral("Unable to create storage file");
+    return QCoreApplication::translate("HxSetting", "Unable to create storage file");
 }
 QString UnableToSaveStorageFile(const QString &fileName, const QString &cause)
 {
-    return HX_TEXT("Unable to save the settings to the storage file \"%1\": %2",
-                   "Die Einstellungen konnten nicht in der Speicherdatei \"%1\" gesichert "
-                   "werden: %2")
+    return QCoreApplication::translate("HxSetting",
+                                       "Unable to save the settings to the storage file \"%1\": %2")
         .arg(fileName, cause);
 }
-
-#undef HX_TEXT
 
 } // namespace HxSetting::Messages

@@ -5,7 +5,8 @@
 #include <QString>
 
 // The texts of every error the run-time unit raises. The library ships the
-// English texts; a build with HXSETTING_GERMAN_MESSAGES carries the German ones.
+// English texts, translated at run time through Qt's translators (context
+// "HxSetting"; share/hxsettings/translations/hxsetting_de.qm has German).
 namespace HxSetting::Messages {
 
 HXSETTING_EXPORT QString AsVariantArrays();

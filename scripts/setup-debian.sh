@@ -10,7 +10,7 @@ set -euo pipefail
 # xwininfo to find it). The project's configure step also looks for Qt Designer's
 # development files (and the OpenGL widgets they depend on), for the Designer plugin.
 demo_packages=(
-  cmake ninja-build g++ qt6-base-dev qt6-tools-dev libqt6opengl6-dev
+  cmake ninja-build g++ qt6-base-dev qt6-tools-dev qt6-l10n-tools libqt6opengl6-dev
   libqt6sql6-sqlite qt6-translations-l10n sqlite3
   xvfb xauth openbox imagemagick x11-utils
 )

@@ -1,6 +1,7 @@
 #include "PrefDemoFixture.h"
 
 #include "Table.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QSqlTableModel>
@@ -20,6 +21,8 @@ void PrefDemoFixture::ShowWindow()
 
 void PrefDemoFixture::CreateWindow()
 {
+    // As the program does at its start.
+    InstallGermanTranslations();
     form = std::make_unique<TForm1>();
     form->SetExceptionDisplay([this](QWidget *, const QString &message, const QString &detail) {
         messages << message;

@@ -32,6 +32,11 @@ if(NOT installed STREQUAL public_headers)
   message(FATAL_ERROR "installed headers:\n  ${installed}\nexpected:\n  ${public_headers}")
 endif()
 
+# The messages' German translation, where applications load it from.
+if(NOT EXISTS "${prefix}/share/hxsettings/translations/hxsetting_de.qm")
+  message(FATAL_ERROR "no share/hxsettings/translations/hxsetting_de.qm installed")
+endif()
+
 # The platform is inside the shared library: no archive is installed, and the
 # library exports of the platform only the types its public headers name.
 file(GLOB_RECURSE archives "${prefix}/*.a")

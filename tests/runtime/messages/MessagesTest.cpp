@@ -1,9 +1,15 @@
-// Every message text of the run-time, in the build this program links: the
-// library's English texts, or the German texts of the demo's build.
+// Every message text of the run-time: English, German while the application
+// has the library's German translator installed, English again without it.
 
+#include "HxSettingExceptions.h"
 #include "HxSettingMessages.h"
+#include "THxFormSettings.h"
+#include "THxSetting.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QTranslator>
+#include <QWidget>
 
 using namespace HxSetting;
 
@@ -16,9 +22,9 @@ struct Text
     const char *German;
 };
 
-TEST(Messages, EveryTextOfThisBuild)
+std::vector<Text> Texts()
 {
-    const Text texts[] = {
+    return {
         {Messages::AsVariantArrays(), "THxSetting.AsVariant cannot accept variant arrays",
          "AsVariant akzeptiert keine variant arrays"},
         {Messages::AsBooleanFromDateTime(),
@@ -58,7 +64,7 @@ TEST(Messages, EveryTextOfThisBuild)
          "Unable to save the settings to the storage file \"/a/b.stg\": the disk is full",
          "Die Einstellungen konnten nicht in der Speicherdatei \"/a/b.stg\" gesichert werden: "
          "the disk is full"},
-        // Texts without a German form keep their English wording in both builds.
+        // Texts without a German form keep their English wording in German.
         {Messages::AsDateTimeFromBoolean(),
          "THxSetting.AsDateTime cannot convert from Boolean type", nullptr},
         {Messages::AsDateTimeFromInteger(),
@@ -68,14 +74,65 @@ TEST(Messages, EveryTextOfThisBuild)
         {Messages::NoSuchSetting("Width"), "No such setting: \"Width\"", nullptr},
         {Messages::UnableToCreateStorageFile(), "Unable to create storage file", nullptr},
     };
-    for (const Text &text : texts) {
-#ifdef HX_EXPECT_GERMAN
-        const char *expected = text.German ? text.German : text.English;
-#else
-        const char *expected = text.English;
-#endif
+}
+
+enum class Language { English, German };
+
+void ExpectEveryText(Language In)
+{
+    for (const Text &text : Texts()) {
+        const char *expected = In == Language::German && text.German ? text.German : text.English;
         EXPECT_EQ(text.Actual, QString::fromUtf8(expected));
     }
+}
+
+// The translator an application installs, from the folder the build puts it in.
+class GermanTranslator : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(
+            Translator.load(QStringLiteral("hxsetting_de"), QStringLiteral(HX_TRANSLATIONS_DIR)))
+            << "no hxsetting_de.qm in " HX_TRANSLATIONS_DIR;
+        ASSERT_TRUE(QCoreApplication::installTranslator(&Translator));
+    }
+    void TearDown() override { QCoreApplication::removeTranslator(&Translator); }
+
+    QTranslator Translator;
+};
+
+TEST(Messages, EveryTextInEnglishWithoutATranslator)
+{
+    ExpectEveryText(Language::English);
+}
+
+TEST_F(GermanTranslator, EveryTextInGermanWhileInstalledAndEnglishAfter)
+{
+    ExpectEveryText(Language::German);
+    QCoreApplication::removeTranslator(&Translator);
+    ExpectEveryText(Language::English);
+}
+
+// As an application meets a message: raised by the component it uses.
+TEST_F(GermanTranslator, ARaisedErrorSpeaksTheInstalledLanguage)
+{
+    QWidget form;
+    auto *settings = new HxSetting::THxFormSettings(&form);
+    settings->AddSetting(QStringLiteral("Recent"));
+    HxSetting::THxSetting *setting = settings->GetSetting(QStringLiteral("Recent"));
+    setting->SetAsStrings({QStringLiteral("a")});
+    const auto message = [setting] {
+        try {
+            (void)setting->GetAsBoolean();
+        } catch (const HxSetting::EHxSettingException &error) {
+            return error.message();
+        }
+        return QStringLiteral("nothing raised");
+    };
+    EXPECT_EQ(message(), QStringLiteral("AsBoolean  kann nicht von tStrings konvertiert werden"));
+    QCoreApplication::removeTranslator(&Translator);
+    EXPECT_EQ(message(), QStringLiteral("THxSetting.AsBoolean cannot convert from TStrings type"));
 }
 
 } // namespace
