@@ -1,6 +1,6 @@
 #include "HxDialogPosition.h"
 
-#include "registry/Registry.h"
+#include "hx/Registry.h"
 
 #include <QWidget>
 

@@ -4,12 +4,12 @@
 // the form-state settings; every restore does the same and then applies the
 // form state.
 
-#include "HxSettingMessages.h"
-#include "registry/Registry.h"
+#include "hx/Registry.h"
+#include "hx/Storage.h"
+#include "HxSettingMessages_p.h"
 #include "rtti/PropertyAccess.h"
 #include "SettingPayload_p.h"
 #include "SettingsLookup_p.h"
-#include "storage/Storage.h"
 #include "StoragePaths_p.h"
 #include "StreamPrimitives.h"
 #include "THxFormSettings.h"
@@ -131,8 +131,7 @@ void THxFormSettings::SaveToStream(QIODevice *Stream, const QString &MRUPath)
     // for appending writes at its end wherever it was moved to.
     if (!Stream || !Stream->isWritable() || Stream->isSequential() ||
         Stream->openMode().testFlag(QIODevice::Append))
-        throw EHxFormSettingsException(
-            QStringLiteral("Settings can only be saved into an open, writable, seekable stream"));
+        throw EHxFormSettingsException(Messages::StreamNotWritable());
     StreamWriteString(Stream, Signature);
     const qint64 header = Stream->pos();
     StreamWriteInteger(Stream, 0);

@@ -1,6 +1,6 @@
 #include "HxErrorReport.h"
 
-#include "core/Exception.h"
+#include "hx/Exception.h"
 #include "HxSettingLogging_p.h"
 
 #include <QDebug>

@@ -4,7 +4,6 @@
 #include "HxErrorReport.h"
 #include "HxSettingExceptions.h"
 #include "HxSettingGlobal.h"
-#include "HxSettingMessages.h"
 #include "HxSettingTypes.h"
 #include "MRUList.h"
 #include "PublishedProperties.h"

@@ -1,4 +1,4 @@
-#include "HxSettingMessages.h"
+#include "HxSettingMessages_p.h"
 
 #include <cstring>
 #include <QCoreApplication>
@@ -91,6 +91,12 @@ QString UnableToSaveStorageFile(const QString &fileName, const QString &cause)
     return QCoreApplication::translate("HxSetting",
                                        "Unable to save the settings to the storage file \"%1\": %2")
         .arg(fileName, cause);
+}
+
+QString StreamNotWritable()
+{
+    return QCoreApplication::translate(
+        "HxSetting", "Settings can only be saved into an open, writable, seekable stream");
 }
 
 } // namespace HxSetting::Messages

@@ -1,7 +1,7 @@
 #include "core/CommaText.h"
-#include "core/ConvertError.h"
 #include "core/FloatText.h"
 #include "core/VariantText.h"
+#include "hx/ConvertError.h"
 #include "rtti/ComponentIndex.h"
 #include "rtti/PropertyAccess.h"
 #include "THxFormSettings.h"

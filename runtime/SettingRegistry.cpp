@@ -1,4 +1,4 @@
-#include "registry/Registry.h"
+#include "hx/Registry.h"
 #include "SettingPayload_p.h"
 #include "THxSetting.h"
 #include "THxSetting_p.h"

@@ -1,5 +1,5 @@
 #include "core/Extended.h"
-#include "HxSettingMessages.h"
+#include "HxSettingMessages_p.h"
 #include "SettingPayload_p.h"
 #include "StreamPrimitives.h"
 #include "THxNameTable.h"

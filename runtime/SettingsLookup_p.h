@@ -3,8 +3,8 @@
 // Internal to the library: how a settings component finds its form, its
 // registry root, and the components its form file names.
 
+#include "hx/Registry.h"
 #include "HxSettingTypes.h"
-#include "registry/Registry.h"
 
 #include <QObject>
 #include <QString>

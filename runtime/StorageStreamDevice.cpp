@@ -1,4 +1,4 @@
-#include "storage/Storage.h"
+#include "hx/Storage.h"
 #include "StorageStreamDevice_p.h"
 
 #include <limits>

@@ -3,9 +3,9 @@
 
 #include "THxAppSettings.h"
 
+#include "hx/Registry.h"
 #include "HxErrorReport.h"
-#include "HxSettingMessages.h"
-#include "registry/Registry.h"
+#include "HxSettingMessages_p.h"
 #include "SettingsLookup_p.h"
 #include "THxAppSettings_p.h"
 #include "THxFormSettings.h"

@@ -1,7 +1,7 @@
 #include "THxFormSettings.h"
 
 #include "HxErrorReport.h"
-#include "HxSettingMessages.h"
+#include "HxSettingMessages_p.h"
 #include "rtti/PropertyAccess.h"
 #include "SettingsLookup_p.h"
 #include "THxAppSettings.h"

@@ -4,7 +4,7 @@
 #include "core/DateTime.h"
 #include "core/FloatText.h"
 #include "core/VariantText.h"
-#include "HxSettingMessages.h"
+#include "HxSettingMessages_p.h"
 #include "rtti/PropertyAccess.h"
 #include "THxSetting_p.h"
 

@@ -1,8 +1,8 @@
 #include "THxSettings.h"
 
+#include "hx/Registry.h"
 #include "HxErrorReport.h"
-#include "HxSettingMessages.h"
-#include "registry/Registry.h"
+#include "HxSettingMessages_p.h"
 #include "THxSetting.h"
 #include "THxSettings_p.h"
 

@@ -1,8 +1,8 @@
 #include "THxStorage.h"
 
-#include "core/Exception.h"
-#include "HxSettingMessages.h"
-#include "storage/Storage.h"
+#include "hx/Exception.h"
+#include "hx/Storage.h"
+#include "HxSettingMessages_p.h"
 #include "StoragePaths_p.h"
 #include "StorageStreamDevice_p.h"
 #include "StreamPrimitives.h"

@@ -4,8 +4,8 @@
 // only the file, gets the folder sync added. Every iteration writes values
 // that differ from the last ones, and every restore reads its file from disk.
 
+#include "hx/Registry.h"
 #include "PairBench.h"
-#include "registry/Registry.h"
 
 #include <fcntl.h>
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 // loop. The cost per setting should not grow with the number of settings.
 
 #include "BenchForm.h"
+#include "hx/Storage.h"
 #include "PairBench.h"
-#include "storage/Storage.h"
 #include "THxFormSettings.h"
 #include "THxSetting.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Exception.h"
+#include "hx/Exception.h"
 
 // An error of the table layer: the table file, its records or a stream over a
 // field. The message says what went wrong and what helps; the database

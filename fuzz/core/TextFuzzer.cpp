@@ -1,7 +1,7 @@
 #include "core/CommaText.h"
-#include "core/ConvertError.h"
 #include "core/DateTime.h"
 #include "core/FloatText.h"
+#include "hx/ConvertError.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Opens any bytes as a compound file and reads every stream in it; a file that opens
 // whole is written back and must read back the same.
-#include "storage/Storage.h"
+#include "hx/Storage.h"
 
 #include <cstdlib>
 #include <QByteArray>

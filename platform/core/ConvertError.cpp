@@ -1,4 +1,4 @@
-#include "core/ConvertError.h"
+#include "hx/ConvertError.h"
 
 namespace hx {
 

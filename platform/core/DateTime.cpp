@@ -1,6 +1,6 @@
 #include "core/DateTime.h"
 
-#include "core/ConvertError.h"
+#include "hx/ConvertError.h"
 
 #include <cmath>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "core/Exception.h"
+#include "hx/Exception.h"
 
 namespace hx {
 

@@ -1,7 +1,7 @@
 #include "core/VariantText.h"
 
-#include "core/ConvertError.h"
 #include "core/DateTime.h"
+#include "hx/ConvertError.h"
 
 namespace hx {
 

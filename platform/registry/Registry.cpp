@@ -1,4 +1,4 @@
-#include "registry/Registry.h"
+#include "hx/Registry.h"
 
 #include "core/Logging.h"
 #include "registry/RegistryHive.h"

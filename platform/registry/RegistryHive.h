@@ -1,7 +1,7 @@
 #pragma once
 
+#include "hx/Registry.h"
 #include "registry/HiveFile.h"
-#include "registry/Registry.h"
 #include "registry/RegistryChange.h"
 #include "registry/RegistryTree.h"
 

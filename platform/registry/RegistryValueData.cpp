@@ -1,6 +1,6 @@
 #include "registry/RegistryValueData.h"
 
-#include "registry/Registry.h"
+#include "hx/Registry.h"
 
 #include <QtEndian>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "hx/Storage.h"
 #include "storage/Element.h"
 #include "storage/ShareLock.h"
-#include "storage/Storage.h"
 
 #include <memory>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "hx/Storage.h"
 #include "storage/CompoundFileFormat.h"
 #include "storage/Element.h"
-#include "storage/Storage.h"
 
 #include <QByteArray>
 #include <QString>

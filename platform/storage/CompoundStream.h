@@ -1,8 +1,8 @@
 #pragma once
 
+#include "hx/Storage.h"
 #include "storage/CompoundDocument.h"
 #include "storage/Element.h"
-#include "storage/Storage.h"
 
 namespace hx::cfb {
 

@@ -1,6 +1,6 @@
 #include "storage/ElementName.h"
 
-#include "storage/Storage.h"
+#include "hx/Storage.h"
 
 namespace hx::cfb {
 

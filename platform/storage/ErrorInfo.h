@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/Logging.h"
-#include "storage/Storage.h"
+#include "hx/Storage.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "storage/Storage.h"
+#include "hx/Storage.h"
 
 #include "storage/CompoundDocument.h"
 #include "storage/CompoundFileReader.h"

@@ -72,5 +72,9 @@
         <source>Unable to save the settings to the storage file &quot;%1&quot;: %2</source>
         <translation>Die Einstellungen konnten nicht in der Speicherdatei &quot;%1&quot; gesichert werden: %2</translation>
     </message>
+    <message>
+        <source>Settings can only be saved into an open, writable, seekable stream</source>
+        <translation>Einstellungen können nur in einen geöffneten, beschreibbaren, positionierbaren Stream gesichert werden</translation>
+    </message>
 </context>
 </TS>

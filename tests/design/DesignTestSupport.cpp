@@ -1,6 +1,6 @@
 #include "DesignTestSupport.h"
 
-#include "registry/Registry.h"
+#include "hx/Registry.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Where the dialogs open: the place and page they were closed at, kept in
 // the registry of the temporary config folder.
 #include "DesignTestSupport.h"
-#include "registry/Registry.h"
+#include "hx/Registry.h"
 
 #include <QTabWidget>
 

@@ -18,18 +18,24 @@ set(prefix "${WORK_DIR}/stage/hxsettings")
 # The include folder holds the public headers and nothing else: no _p.h file,
 # no platform internal.
 set(public_headers
-  HxErrorReport.h HxSetting.h HxSettingExceptions.h HxSettingGlobal.h HxSettingMessages.h
+  HxErrorReport.h HxSetting.h HxSettingExceptions.h HxSettingGlobal.h
   HxSettingTypes.h MRUList.h PublishedProperties.h StreamPrimitives.h THxAppSettings.h
   THxFormSettings.h
   THxNameTable.h THxSetting.h THxSettings.h THxStorage.h
-  core/ConvertError.h core/Exception.h core/PlatformGlobal.h
-  registry/Registry.h
-  storage/Storage.h)
+  hx/ConvertError.h hx/Exception.h hx/PlatformGlobal.h hx/Registry.h hx/Storage.h
+  HxDesignGlobal.h IDesigner.h TComponentEditor.h HxSettingsEditors.h HxModalRunner.h
+  HxSEdit.h HxSQEdit.h HxDesignText.h HxDialogPosition.h HxFormComponents.h)
 list(SORT public_headers)
 file(GLOB_RECURSE installed RELATIVE "${prefix}/include/HxSettings" "${prefix}/include/HxSettings/*")
 list(SORT installed)
 if(NOT installed STREQUAL public_headers)
   message(FATAL_ERROR "installed headers:\n  ${installed}\nexpected:\n  ${public_headers}")
+endif()
+
+# The Designer plugin lies under the prefix, where Designer finds it with
+# QT_PLUGIN_PATH=<prefix>/<libdir>/qt6/plugins.
+if(PLUGIN AND NOT EXISTS "${prefix}/${LIBDIR}/qt6/plugins/designer/libhxset.so")
+  message(FATAL_ERROR "the Designer plugin is not under the prefix")
 endif()
 
 # The messages' German translation, where applications load it from.
@@ -52,7 +58,7 @@ list(SORT exported)
 set(public_types
   hx::EConvertError hx::EListError hx::ERegistryException hx::Exception
   hx::IStorage hx::IStream
-  hx::StgCreateDocfile hx::StgGetErrorInfo hx::StgIsStorageFile hx::StgOpenStorage
+  hx::StgCreateDocfile hx::StgErrorText hx::StgGetErrorInfo hx::StgIsStorageFile hx::StgOpenStorage
   hx::TRegistry)
 list(SORT public_types)
 if(NOT exported STREQUAL public_types)
@@ -73,4 +79,12 @@ run("${WORK_DIR}/build/consumer")
 if(NOT last_output MATCHES
    "UniqueName=Edit1_Text value=42 registry=7 storage=Ledger raised=Failed to get data for 'Missing'\n")
   message(FATAL_ERROR "unexpected output of the outside program:\n${last_output}")
+endif()
+
+# An outside designer opens the property manager through the installed
+# design-time library.
+set(ENV{QT_QPA_PLATFORM} offscreen)
+run("${WORK_DIR}/build/design_consumer")
+if(NOT last_output MATCHES "verb=.+ dialog=.+ ended=1\n")
+  message(FATAL_ERROR "unexpected output of the outside designer:\n${last_output}")
 endif()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "registry/Registry.h"
+#include "hx/Registry.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "SettingsTestSupport.h"
 
-#include "registry/Registry.h"
+#include "hx/Registry.h"
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>

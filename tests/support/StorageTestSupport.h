@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/Storage.h"
+#include "hx/Storage.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

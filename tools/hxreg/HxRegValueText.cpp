@@ -1,6 +1,6 @@
 #include "HxRegValueText.h"
 
-#include "registry/Registry.h"
+#include "hx/Registry.h"
 #include "registry/RegistryValueData.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
 // A program outside the library's project, built against the installed package:
 // a setting kept in the registry and in a compound file, through the platform
 // types that the library's signatures name.
-#include <HxSetting.h>
+#include <HxSettings/hx/Registry.h>
+#include <HxSettings/hx/Storage.h>
+#include <HxSettings/HxSetting.h>
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <registry/Registry.h>
-#include <storage/Storage.h>
 
 namespace {
 

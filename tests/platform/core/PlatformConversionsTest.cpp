@@ -1,7 +1,7 @@
-#include "core/ConvertError.h"
 #include "core/DateTime.h"
 #include "core/Extended.h"
 #include "core/FloatText.h"
+#include "hx/ConvertError.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 //                                 killed, printing each number once its save
 //                                 has returned
 
+#include "hx/Registry.h"
 #include "registry/HiveFile.h"
-#include "registry/Registry.h"
 
 #include <csignal>
 #include <cstdio>

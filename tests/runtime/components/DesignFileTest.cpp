@@ -1,5 +1,5 @@
 #include "ComponentsTestSupport.h"
-#include "registry/Registry.h"
+#include "hx/Registry.h"
 #include "ui_SettingsForm.h"
 
 #include <functional>

@@ -2,8 +2,8 @@
 // maximizing as a user sees them (run by run-under-openbox.sh).
 
 #include "ComponentsTestSupport.h"
+#include "hx/Registry.h"
 #include "PlacementForms.h"
-#include "registry/Registry.h"
 
 #include <gtest/gtest.h>
 #include <iostream>

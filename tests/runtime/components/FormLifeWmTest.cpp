@@ -3,8 +3,8 @@
 // retranslateUi(), and errors at shutdown (run by run-under-openbox.sh).
 
 #include "ComponentsTestSupport.h"
+#include "hx/Registry.h"
 #include "PlacementForms.h"
-#include "registry/Registry.h"
 #include "THxAppSettings.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ComponentsTestSupport.h"
-#include "registry/Registry.h"
-#include "storage/Storage.h"
+#include "hx/Registry.h"
+#include "hx/Storage.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "ComponentsTestSupport.h"
 #include "ExpectRaises.h"
-#include "registry/Registry.h"
+#include "hx/Registry.h"
 
 #include <gtest/gtest.h>
 #include <QDialog>

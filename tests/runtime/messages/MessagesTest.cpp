@@ -2,7 +2,7 @@
 // has the library's German translator installed, English again without it.
 
 #include "HxSettingExceptions.h"
-#include "HxSettingMessages.h"
+#include "HxSettingMessages_p.h"
 #include "THxFormSettings.h"
 #include "THxSetting.h"
 
@@ -64,6 +64,10 @@ std::vector<Text> Texts()
          "Unable to save the settings to the storage file \"/a/b.stg\": the disk is full",
          "Die Einstellungen konnten nicht in der Speicherdatei \"/a/b.stg\" gesichert werden: "
          "the disk is full"},
+        {Messages::StreamNotWritable(),
+         "Settings can only be saved into an open, writable, seekable stream",
+         "Einstellungen können nur in einen geöffneten, beschreibbaren, "
+         "positionierbaren Stream gesichert werden"},
         // Texts without a German form keep their English wording in German.
         {Messages::AsDateTimeFromBoolean(),
          "THxSetting.AsDateTime cannot convert from Boolean type", nullptr},

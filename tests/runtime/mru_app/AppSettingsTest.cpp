@@ -1,8 +1,8 @@
 #include "ExpectRaises.h"
+#include "hx/Registry.h"
+#include "hx/Storage.h"
 #include "HxSettingExceptions.h"
 #include "MruAppTestSupport.h"
-#include "registry/Registry.h"
-#include "storage/Storage.h"
 #include "THxSetting.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
+#include "hx/Storage.h"
 #include "MruAppTestSupport.h"
-#include "storage/Storage.h"
 #include "THxSetting.h"
 
 #include <gtest/gtest.h>

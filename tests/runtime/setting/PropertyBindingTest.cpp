@@ -1,4 +1,4 @@
-#include "core/ConvertError.h"
+#include "hx/ConvertError.h"
 #include "TestForm.h"
 #include "THxSetting.h"
 

@@ -1,5 +1,5 @@
-#include "core/ConvertError.h"
 #include "ExpectRaises.h"
+#include "hx/ConvertError.h"
 #include "THxSetting.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "THxStorage.h"
 
-#include "core/Exception.h"
 #include "ExpectRaises.h"
+#include "hx/Exception.h"
 #include "HxSettingExceptions.h"
 #include "StorageTestSupport.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PlatformGlobal.h"
+#include "hx/PlatformGlobal.h"
 
 #include <array>
 #include <memory>
@@ -135,7 +135,7 @@ HXPLATFORM_EXPORT HRESULT StgOpenStorage(const QString &FileName, quint32 Mode,
 HXPLATFORM_EXPORT HRESULT StgIsStorageFile(const QString &FileName);
 
 // What a result code means, in words, as the system's own message table says it.
-QString StgErrorText(HRESULT Result);
+HXPLATFORM_EXPORT QString StgErrorText(HRESULT Result);
 
 // Why this thread's last call refused a file it found damaged, kept with the result
 // that call returned: the check that failed, in words ("FAT sector index 5000 out of

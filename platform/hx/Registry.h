@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Exception.h"
+#include "hx/Exception.h"
 
 #include <QByteArray>
 #include <QString>

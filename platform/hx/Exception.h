@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PlatformGlobal.h"
+#include "hx/PlatformGlobal.h"
 
 #include <exception>
 #include <QString>
