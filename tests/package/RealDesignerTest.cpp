@@ -1,5 +1,6 @@
 #include "XWindows.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -46,6 +47,11 @@ struct DesignerRun
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
         env.remove(QStringLiteral("QT_PLUGIN_PATH"));
+        // Designer's own texts (its window titles) in English, whatever the
+        // user's language.
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.remove(QStringLiteral("LANGUAGE"));
         if (WithPackage)
             env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(HX_PLUGIN_BUILD_DIR));
 #ifdef HX_DESIGNER_PRELOAD
@@ -58,8 +64,14 @@ struct DesignerRun
         while (!deadline.hasExpired() && Process.state() == QProcess::Running &&
                !ClientWindowTitles().contains(QStringLiteral("Qt Designer")))
             Wait(200);
-        // The form loads after the main window shows; a warning comes soon after.
-        Wait(3000);
+        // The form loads after the main window shows; a warning comes soon
+        // after. Without the package one must come: it is waited for.
+        QDeadlineTimer loaded(WithPackage ? 3000 : 30000);
+        while (!loaded.hasExpired() &&
+               (WithPackage || !std::any_of(Titles.cbegin(), Titles.cend(), IsWarningWindow))) {
+            Wait(200);
+            Titles = ClientWindowTitles();
+        }
         Titles = ClientWindowTitles();
         if (const QByteArray shot = qgetenv("HX_DESIGNER_SCREENSHOT");
             WithPackage && !shot.isEmpty())
