@@ -6,6 +6,7 @@
 #include "HxSettingGlobal.h"
 #include "HxSettingMessages.h"
 #include "HxSettingTypes.h"
+#include "HxSettingVersion.h"
 #include "MRUList.h"
 #include "PublishedProperties.h"
 #include "StreamPrimitives.h"
