@@ -48,6 +48,9 @@ class HXSETTING_EXPORT THxSettings : public QWidget
     Q_PROPERTY(QString SoftwareVersion READ GetSoftwareVersion WRITE setSoftwareVersion)
     Q_PROPERTY(
         HxSetting::THxRootKeyType RegistryRootKey READ GetRegistryRootKey WRITE setRegistryRootKey)
+    // Whether a new SoftwareVersion starts from the values of the newest older
+    // version kept in the registry (the registry location only).
+    Q_PROPERTY(bool CarryOver READ GetCarryOver WRITE setCarryOver)
     // The design-file list: one group of values per setting, Booleans as
     // "True"/"False". The form file keeps it; it holds property paths, which are
     // not to be translated: mark it notr="true" in the .ui file. Designer saves
@@ -88,11 +91,16 @@ public:
     QString GetSoftwareName() const;
     QString GetSoftwareVersion() const;
     THxRootKeyType GetRegistryRootKey() const;
+    bool GetCarryOver() const;
+    // Not a key-naming property: it may change at any time, and takes effect
+    // at the next restore from the registry.
+    void SetCarryOver(bool Value);
 
     void setCompanyName(const QString &Value);
     void setSoftwareName(const QString &Value);
     void setSoftwareVersion(const QString &Value);
     void setRegistryRootKey(THxRootKeyType Value);
+    void setCarryOver(bool Value) { SetCarryOver(Value); }
 
     void AssignCompanyName(const QString &Value);
     void AssignSoftwareName(const QString &Value);
