@@ -1,6 +1,8 @@
 // The registry location with a form made in Designer: the .ui file holds the
 // THxFormSettings and the properties it keeps; uic builds it, and the form's
 // values, position and size come back at the next start with no code at all.
+// CarryOver is set in the .ui file: when SoftwareVersion becomes "1.1", the
+// first start of 1.1 begins with what 1.0 kept.
 
 #include "ui_LedgerForm.h"
 
@@ -39,13 +41,27 @@ int main(int argc, char *argv[])
     }
 
     // Second run: a new form, shown, is as the user left it.
-    LedgerForm form;
-    form.show();
-    const bool back = form.ui.edtUserName->text() == QLatin1String("ann") &&
-                      form.ui.spnPageSize->value() == 100 && form.ui.chkAutoSave->isChecked() &&
-                      form.geometry() == QRect(40, 50, 360, 180);
-    out << "restored: user " << form.ui.edtUserName->text() << ", " << form.ui.spnPageSize->value()
-        << " rows, auto-save " << (form.ui.chkAutoSave->isChecked() ? "on" : "off") << ", at "
-        << form.x() << ',' << form.y() << ' ' << form.width() << 'x' << form.height() << Qt::endl;
-    return back ? 0 : 1;
+    const auto asLeft = [&out](const LedgerForm &Form, const char *Run) {
+        out << Run << ": user " << Form.ui.edtUserName->text() << ", "
+            << Form.ui.spnPageSize->value() << " rows, auto-save "
+            << (Form.ui.chkAutoSave->isChecked() ? "on" : "off") << ", at " << Form.x() << ','
+            << Form.y() << ' ' << Form.width() << 'x' << Form.height() << Qt::endl;
+        return Form.ui.edtUserName->text() == QLatin1String("ann") &&
+               Form.ui.spnPageSize->value() == 100 && Form.ui.chkAutoSave->isChecked() &&
+               Form.geometry() == QRect(40, 50, 360, 180);
+    };
+    bool back = false;
+    {
+        LedgerForm form;
+        form.show();
+        back = asLeft(form, "second run");
+    }
+
+    // An upgrade: version 1.1 keeps its values under a key of its own, which
+    // CarryOver fills from 1.0's at its first start. (A program sets its
+    // version in the .ui file; here it changes before the form is shown.)
+    LedgerForm upgraded;
+    upgraded.ui.fstMain->SetSoftwareVersion(QStringLiteral("1.1"));
+    upgraded.show();
+    return back && asLeft(upgraded, "first run of 1.1") ? 0 : 1;
 }
