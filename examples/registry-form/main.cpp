@@ -44,8 +44,9 @@ int main(int argc, char *argv[])
     const auto asLeft = [&out](const LedgerForm &Form, const char *Run) {
         out << Run << ": user " << Form.ui.edtUserName->text() << ", "
             << Form.ui.spnPageSize->value() << " rows, auto-save "
-            << (Form.ui.chkAutoSave->isChecked() ? "on" : "off") << ", at " << Form.x() << ','
-            << Form.y() << ' ' << Form.width() << 'x' << Form.height() << Qt::endl;
+            << (Form.ui.chkAutoSave->isChecked() ? "on" : "off") << ", at " << Form.geometry().x()
+            << ',' << Form.geometry().y() << ' ' << Form.width() << 'x' << Form.height()
+            << Qt::endl;
         return Form.ui.edtUserName->text() == QLatin1String("ann") &&
                Form.ui.spnPageSize->value() == 100 && Form.ui.chkAutoSave->isChecked() &&
                Form.geometry() == QRect(40, 50, 360, 180);
