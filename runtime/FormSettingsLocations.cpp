@@ -115,6 +115,7 @@ void THxFormSettings::SaveToRegistry()
 void THxFormSettings::RestoreFromRegistry()
 {
     Q_D(THxFormSettings);
+    d->CarryOverFromOlderVersion(d->FormKeyName());
     hx::TRegistry registry(RootOf(d->FRegistryRootKey));
     const QString keyPath = d->RegistryKeyPath();
     d->VisitEach(Pass::Restore,

@@ -5,28 +5,28 @@
 
 namespace HxSetting {
 
-// Raised by THxSetting: conversions and stream records.
+/// Raised by THxSetting: conversions and stream records.
 class HXSETTING_EXPORT EHxSettingException : public hx::Exception
 {
 public:
     using hx::Exception::Exception;
 };
 
-// Raised by a setting lookup by name.
+/// Raised by a setting lookup by name.
 class HXSETTING_EXPORT EHxSettingsException : public hx::Exception
 {
 public:
     using hx::Exception::Exception;
 };
 
-// Raised by THxFormSettings.
+/// Raised by THxFormSettings.
 class HXSETTING_EXPORT EHxFormSettingsException : public hx::Exception
 {
 public:
     using hx::Exception::Exception;
 };
 
-// Raised by THxAppSettings.
+/// Raised by THxAppSettings.
 class HXSETTING_EXPORT EHxAppSettingsException : public hx::Exception
 {
 public:

@@ -122,11 +122,14 @@ THxFormSettings *FirstFormSettingsOf(QWidget *Form)
 
 } // namespace
 
-void THxFormSettings::MRUAdd(const QString &Path)
+void THxFormSettings::MRUAdd(const QString &PathArg)
 {
     Q_D(THxFormSettings);
     if (d->FMRULength <= 0)
         return;
+    // A copy: the argument may be an entry of the list, which the removal
+    // below moves.
+    const QString Path = PathArg;
     for (qsizetype i = 0; i < d->FMRUList.size(); ++i)
         if (d->FMRUList.at(i).compare(Path, Qt::CaseInsensitive) == 0) {
             d->FMRUList.removeAt(i);
@@ -214,8 +217,12 @@ void THxFormSettings::MRUMenuClick(QObject *Sender)
         ++count;
         if (action != Sender)
             continue;
-        if (IsOnMRUClickAssigned() && count <= d->FMRUList.size())
-            Q_EMIT OnMRUClick(this, action, d->FMRUList.at(count - 1), count);
+        if (IsOnMRUClickAssigned() && count <= d->FMRUList.size()) {
+            // A copy: the handler usually enters the file again, which moves
+            // the list's entries under a reference into it.
+            const QString fileName = d->FMRUList.at(count - 1);
+            Q_EMIT OnMRUClick(this, action, fileName, count);
+        }
         return;
     }
 }

@@ -127,6 +127,7 @@ void THxAppSettings::SaveToRegistry()
 void THxAppSettings::RestoreFromRegistry()
 {
     Q_D(THxAppSettings);
+    d->CarryOverFromOlderVersion(AppSettingsLeaf);
     hx::TRegistry registry(RootOf(d->FRegistryRootKey));
     const QString keyPath = GetSettingsKeyPath(AppSettingsLeaf);
     for (THxSetting *setting : std::as_const(d->FSettings))

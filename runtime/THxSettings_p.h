@@ -7,6 +7,12 @@
 
 namespace HxSetting {
 
+// The order of two software versions: part by part between the dots, as
+// numbers where both parts are numbers ("1.9" before "1.10"), otherwise as
+// text without regard to case; a version that is the start of another comes
+// first. -1, 0 or 1.
+HXSETTING_AUTOTEST_EXPORT int CompareSoftwareVersions(const QString &A, const QString &B);
+
 class THxSettingsPrivate
 {
     Q_DECLARE_PUBLIC(THxSettings)
@@ -40,6 +46,12 @@ public:
     // the user location still due cannot reach those of OnUserSave.
     void DropFormHandlers(QObject *Form, bool UserSaveDue);
 
+    // With CarryOver set and nothing yet under the key of this version (ending
+    // in Leaf): copies, under that key, what the newest older version keeps
+    // under its key of the same Leaf. Versions are the keys beside
+    // SoftwareVersion's.
+    void CarryOverFromOlderVersion(const QString &Leaf);
+
     THxSettings *q_ptr = nullptr;
 
     QList<THxSetting *> FSettings;
@@ -48,6 +60,7 @@ public:
     QString FSoftwareName;
     QString FSoftwareVersion;
     THxRootKeyType FRegistryRootKey = hxrkCurrentUser;
+    bool FCarryOver = false;
     bool FDesigning = false;
     int FAssigning = 0;
     bool FLoading = true;

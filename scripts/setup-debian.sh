@@ -21,6 +21,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   x11vnc
   python3 python3-olefile libgsf-bin libwin-hivex-perl libhivex-bin chntpw
+  doxygen
   nodejs npm
 )
 demo_only=false

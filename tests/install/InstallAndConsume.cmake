@@ -19,7 +19,8 @@ set(prefix "${WORK_DIR}/stage/hxsettings")
 # no platform internal.
 set(public_headers
   HxErrorReport.h HxSetting.h HxSettingExceptions.h HxSettingGlobal.h
-  HxSettingTypes.h MRUList.h PublishedProperties.h StreamPrimitives.h THxAppSettings.h
+  HxSettingTypes.h HxSettingVersion.h MRUList.h PublishedProperties.h StreamPrimitives.h
+  THxAppSettings.h
   THxFormSettings.h
   THxNameTable.h THxSetting.h THxSettings.h THxStorage.h
   hx/ConvertError.h hx/Exception.h hx/PlatformGlobal.h hx/Registry.h hx/Storage.h
@@ -70,14 +71,22 @@ if(SANITIZE)
   set(flags "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined"
             "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined")
 endif()
+# The licence and the history go with the package.
+foreach(doc LICENSE CHANGELOG.md)
+  if(NOT EXISTS "${prefix}/share/doc/hxsettings/${doc}")
+    message(FATAL_ERROR "share/doc/hxsettings/${doc} is not installed")
+  endif()
+endforeach()
+
 run(${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build" -G "${GENERATOR}"
     -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix} ${flags})
 run(${CMAKE_COMMAND} --build "${WORK_DIR}/build")
 # The outside program's registry lives in the work folder.
 set(ENV{XDG_CONFIG_HOME} "${WORK_DIR}/config")
+set(expected
+  "UniqueName=Edit1_Text value=42 registry=7 storage=Ledger raised=Failed to get data for 'Missing' version=${VERSION}\n")
 run("${WORK_DIR}/build/consumer")
-if(NOT last_output MATCHES
-   "UniqueName=Edit1_Text value=42 registry=7 storage=Ledger raised=Failed to get data for 'Missing'\n")
+if(NOT last_output STREQUAL expected)
   message(FATAL_ERROR "unexpected output of the outside program:\n${last_output}")
 endif()
 
@@ -87,4 +96,32 @@ set(ENV{QT_QPA_PLATFORM} offscreen)
 run("${WORK_DIR}/build/design_consumer")
 if(NOT last_output MATCHES "verb=.+ dialog=.+ ended=1\n")
   message(FATAL_ERROR "unexpected output of the outside designer:\n${last_output}")
+endif()
+
+# The same program built without CMake, by the flags pkg-config gives for the
+# installed hxsettings.pc, beside the CMake package.
+set(ENV{PKG_CONFIG_PATH} "${prefix}/${LIBDIR}/pkgconfig")
+run(pkg-config --modversion hxsettings)
+string(STRIP "${last_output}" modversion)
+if(NOT modversion STREQUAL VERSION)
+  message(FATAL_ERROR "pkg-config says version ${modversion}, the project is ${VERSION}")
+endif()
+run(pkg-config --cflags hxsettings)
+separate_arguments(cflags UNIX_COMMAND "${last_output}")
+run(pkg-config --libs hxsettings)
+separate_arguments(libs UNIX_COMMAND "${last_output}")
+if(NOT libs MATCHES "-lhxsetting;" OR NOT libs MATCHES "-L${prefix}/${LIBDIR}")
+  message(FATAL_ERROR "pkg-config --libs hxsettings: ${libs}")
+endif()
+set(sanitize)
+if(SANITIZE)
+  set(sanitize -fsanitize=address,undefined)
+endif()
+run(${CXX} -std=c++20 -fPIC ${sanitize} ${cflags} "${CONSUMER_DIR}/main.cpp"
+    -o "${WORK_DIR}/consumer-pc" ${libs})
+set(ENV{LD_LIBRARY_PATH} "${prefix}/${LIBDIR}")
+file(REMOVE_RECURSE "${WORK_DIR}/config")
+run("${WORK_DIR}/consumer-pc")
+if(NOT last_output STREQUAL expected)
+  message(FATAL_ERROR "unexpected output of the pkg-config build:\n${last_output}")
 endif()

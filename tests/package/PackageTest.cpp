@@ -149,6 +149,8 @@ TEST(Package, ComponentsLoadedFromAFileAreDesignedOnTheFormUnderDesign)
     EXPECT_EQ(fst->GetFormSaveOpt(), THxFormSaveOpt(hxfsLeft | hxfsHeight));
     EXPECT_EQ(fst->GetSaveLocation(), hxslStorage);
     EXPECT_EQ(fst->GetMRUDisplay(), hxmdAbbPath);
+    EXPECT_TRUE(fst->GetCarryOver());
+    EXPECT_FALSE(app->GetCarryOver());
     EXPECT_EQ(app->GetSaveLocation(), hxalUser);
     // References by name are resolved on the form under design.
     EXPECT_EQ(fst->GetMRUMenu(), form.Find<QMenu>("mnuFile"));
@@ -165,6 +167,8 @@ TEST(Package, ComponentsLoadedFromAFileAreDesignedOnTheFormUnderDesign)
     ASSERT_GE(index, 0);
     EXPECT_FALSE(sheet->isVisible(index));
     EXPECT_TRUE(sheet->isVisible(sheet->indexOf(QStringLiteral("SaveLocation"))));
+    EXPECT_TRUE(sheet->isVisible(sheet->indexOf(QStringLiteral("CarryOver"))));
+    EXPECT_TRUE(SheetOf(app)->isVisible(SheetOf(app)->indexOf(QStringLiteral("CarryOver"))));
 }
 
 TEST(Package, SavingTheLoadedFormKeepsEveryProperty)
@@ -183,6 +187,8 @@ TEST(Package, SavingTheLoadedFormKeepsEveryProperty)
     EXPECT_EQ(members, (QStringList{"HxSetting::hxfsHeight", "HxSetting::hxfsLeft"}));
     EXPECT_EQ(fst.value("SaveLocation").text(), QString("HxSetting::hxslStorage"));
     EXPECT_EQ(fst.value("MRUDisplay").text(), QString("HxSetting::hxmdAbbPath"));
+    EXPECT_EQ(fst.value("CarryOver").tagName(), QString("bool"));
+    EXPECT_EQ(fst.value("CarryOver").text(), QString("true"));
     EXPECT_EQ(fst.value("MRUMenuItem").text(), QString("mnuFile"));
     EXPECT_EQ(fst.value("AppSettingsCtrl").text(), QString("appMain"));
     EXPECT_EQ(fst.value("Settings").attribute("notr"), QString("true"));

@@ -124,6 +124,8 @@ TEST_F(WriteBack, OKIsOneUndoableStepThatDesignerSaves)
     EXPECT_EQ(fst.value("RegistryRootKey").text(), QString("HxSetting::hxrkCurrentUser"));
     EXPECT_EQ(fst.value("SaveLocation").text(), QString("HxSetting::hxslRegistry"));
     EXPECT_EQ(fst.value("MRUDisplay").text(), QString("HxSetting::hxmdFileOnly"));
+    // What the editor does not offer stays as it was.
+    EXPECT_EQ(fst.value("CarryOver").text(), QString("true"));
     EXPECT_EQ(fst.value("FormSaveOpt").tagName(), QString("set"));
     QStringList members = fst.value("FormSaveOpt").text().split(u'|');
     members.sort();

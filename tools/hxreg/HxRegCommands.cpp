@@ -115,6 +115,24 @@ int Query(Context &Ctx, const QString &KeyText, const QStringList &Value)
     });
 }
 
+int Get(Context &Ctx, const QString &KeyText, const QString &Name)
+{
+    KeyArg key;
+    if (!ParseKey(Ctx, KeyText, key))
+        return UsageError;
+    return Guarded(Ctx, [&] {
+        hx::TRegistry registry(key.Root);
+        if (!registry.OpenKey(u'\\' + key.Path, false))
+            return KeyMissing(Ctx, key);
+        quint32 type = 0;
+        QByteArray data;
+        if (!registry.ReadRawData(Name, type, data))
+            return ValueMissing(Ctx, key, Name);
+        Ctx.Out << PlainDataText(type, data) << '\n';
+        return int(Success);
+    });
+}
+
 int Add(Context &Ctx, const QString &KeyText, const QStringList &NameTypeData)
 {
     KeyArg key;

@@ -24,6 +24,9 @@ struct Context
 };
 
 int Query(Context &Ctx, const QString &Key, const QStringList &Value);
+// Prints the data of one value and nothing else; NotFound, with a message
+// on the error stream, when the key or the value does not exist.
+int Get(Context &Ctx, const QString &Key, const QString &Name);
 int Add(Context &Ctx, const QString &Key, const QStringList &NameTypeData);
 int Delete(Context &Ctx, const QString &Key, const QStringList &Value);
 int Export(Context &Ctx, const QStringList &Key);

@@ -65,6 +65,16 @@ QString DataText(quint32 Type, const QByteArray &Data)
     return QString::fromLatin1(Data.toHex().toUpper());
 }
 
+QString PlainDataText(quint32 Type, const QByteArray &Data)
+{
+    using namespace hx;
+    if (Type == REG_DWORD && Data.size() == 4)
+        return QString::number(qint32(RegValueData::ToDword(Data)));
+    if (Type == REG_MULTI_SZ)
+        return DataText(Type, Data).replace(QStringLiteral("\\0"), QStringLiteral("\n"));
+    return DataText(Type, Data);
+}
+
 bool ParseData(quint32 Type, const QString &Text, QByteArray &Data, QString &Error)
 {
     using namespace hx;

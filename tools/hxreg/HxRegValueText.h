@@ -18,6 +18,10 @@ QString DataText(quint32 Type, const QByteArray &Data);
 // The raw bytes of Text for Type: REG_DWORD takes decimal (also negative) or
 // 0x hex, REG_BINARY an even number of hex digits. False with Error set for
 // data that does not fit the type.
+// The data alone, as a script reads it: strings as they are, REG_DWORD as a
+// signed decimal number (the programs keep 32-bit integers), REG_MULTI_SZ one
+// item a line, everything else as upper-case hex digits.
+QString PlainDataText(quint32 Type, const QByteArray &Data);
 bool ParseData(quint32 Type, const QString &Text, QByteArray &Data, QString &Error);
 
 } // namespace HxReg

@@ -43,6 +43,24 @@ QString ThroughStorage(const QString &FileName, const QString &Text)
     return restored.GetAsString();
 }
 
+// The version macros work in the preprocessor, as QT_VERSION's do.
+#if !defined(HXSETTINGS_VERSION) || HXSETTINGS_VERSION < HXSETTINGS_VERSION_CHECK(1, 0, 0)
+#error "HxSettings 1.0.0 or later is needed"
+#endif
+static_assert(HXSETTINGS_VERSION == HXSETTINGS_VERSION_CHECK(HXSETTINGS_VERSION_MAJOR,
+                                                             HXSETTINGS_VERSION_MINOR,
+                                                             HXSETTINGS_VERSION_PATCH));
+
+// The number and the text say the same.
+QString VersionText()
+{
+    const QString text = QStringLiteral(HXSETTINGS_VERSION_STR);
+    const int number = HXSETTINGS_VERSION;
+    const QString fromNumber =
+        QStringLiteral("%1.%2.%3").arg(number >> 16).arg((number >> 8) & 0xff).arg(number & 0xff);
+    return fromNumber == text ? text : text + QStringLiteral(" but ") + fromNumber;
+}
+
 } // namespace
 
 int main()
@@ -79,6 +97,7 @@ int main()
     QTextStream(stdout) << "UniqueName=" << setting.GetUniqueName() << " value=" << value
                         << " registry=" << ThroughRegistry(7)
                         << " storage=" << ThroughStorage(folder.filePath("c.stg"), "Ledger")
-                        << " raised=" << raised << (components ? "" : " no components") << Qt::endl;
+                        << " raised=" << raised << " version=" << VersionText()
+                        << (components ? "" : " no components") << Qt::endl;
     return 0;
 }

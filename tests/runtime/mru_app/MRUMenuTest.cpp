@@ -121,6 +121,22 @@ TEST(MRUMenu, AClickReachesTheSignalWithThePathAndItsNumber)
     EXPECT_EQ(index, 0);
 }
 
+// The usual handler opens the file and enters it again: it moves to the front
+// and every other entry stays, also when the path handed over is the list's own.
+TEST(MRUMenu, AHandlerThatEntersTheClickedFileAgainMovesItToTheFront)
+{
+    LoadedMenuForm form;
+    AddAll(form.fstMain, {"/f/a.txt", "/f/b.txt", "/f/c.txt"});
+    QObject::connect(
+        form.fstMain, &THxFormSettings::OnMRUClick, form.fstMain,
+        [&form](QObject *, QAction *, const QString &File, int) { form.fstMain->MRUAdd(File); });
+    form.Entries().at(1)->trigger();
+    EXPECT_EQ(form.fstMain->MRUList(), (QStringList{"/f/b.txt", "/f/a.txt", "/f/c.txt"}));
+    EXPECT_EQ(form.Captions(), (QStringList{"&1 /f/b.txt", "&2 /f/a.txt", "&3 /f/c.txt"}));
+    form.fstMain->MRUAdd(form.fstMain->MRUList().at(2));
+    EXPECT_EQ(form.fstMain->MRUList(), (QStringList{"/f/c.txt", "/f/b.txt", "/f/a.txt"}));
+}
+
 TEST(MRUMenu, AClickWithoutAHandlerDoesNothingAndAFailingHandlerIsReported)
 {
     LoadedMenuForm form;

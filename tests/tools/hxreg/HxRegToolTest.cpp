@@ -210,3 +210,58 @@ TEST_F(HxRegToolTest, ImportIsAllOrNothingAcrossHives)
     EXPECT_EQ(ReadHive(hx::HKEY_CURRENT_USER), hkcu);
     EXPECT_EQ(ReadHive(hx::HKEY_LOCAL_MACHINE), damaged);
 }
+
+// What a script reads: the data alone on stdout, and the exit code.
+TEST_F(HxRegToolTest, GetPrintsTheValueAloneForScripts)
+{
+    Add({"Software\\Acme\\Ledger\\1.0\\Form1", "Caption", "REG_SZ", "Gr\u00fc\u00dfe"});
+    Add({"Software\\Acme\\Ledger\\1.0\\Form1", "Left", "REG_DWORD", "-12"});
+    Add({"Software\\Acme\\Ledger\\1.0\\Form1", "Blob", "REG_BINARY", "00ff10"});
+    Add({"Software\\Acme\\Ledger\\1.0\\Form1", "", "REG_SZ", "default"});
+    const struct
+    {
+        QStringList Arguments;
+        int Code;
+        const char *Out;
+    } cases[] = {
+        {{"get", "Software\\Acme\\Ledger\\1.0\\Form1", "Caption"}, 0, "Gr\u00fc\u00dfe\n"},
+        {{"get", "HKCU\\software\\acme\\Ledger\\1.0\\Form1", "left"}, 0, "-12\n"},
+        {{"get", "Software\\Acme\\Ledger\\1.0\\Form1", "Blob"}, 0, "00FF10\n"},
+        {{"get", "Software\\Acme\\Ledger\\1.0\\Form1", ""}, 0, "default\n"},
+        {{"get", "Software\\Acme\\Ledger\\1.0\\Form1", "Top"}, 1, ""},
+        {{"get", "Software\\Acme\\Ledger\\2.0\\Form1", "Left"}, 1, ""},
+        {{"--root", "HKLM", "get", "Software\\Acme\\Ledger\\1.0\\Form1", "Left"}, 1, ""},
+    };
+    for (const auto &c : cases) {
+        const Result result = HxReg(c.Arguments);
+        EXPECT_EQ(result.Code, c.Code) << c.Arguments.join(' ').toStdString();
+        EXPECT_EQ(result.Out, QString::fromUtf8(c.Out)) << c.Arguments.join(' ').toStdString();
+    }
+}
+
+// A mistake in the arguments is one line and the hint, not the whole usage.
+TEST_F(HxRegToolTest, ArgumentErrorsAreOneLineAndTheHint)
+{
+    for (const QStringList &arguments :
+         {QStringList{}, QStringList{"get", "Software\\K"}, QStringList{"frobnicate"},
+          QStringList{"--root", "HKCR", "query", "x"}, QStringList{"get", "a\\\\b", "v"},
+          QStringList{"add", "K", "v", "REG_QWORD", "1"}}) {
+        const Result result = HxReg(arguments);
+        EXPECT_EQ(result.Code, 2) << arguments.join(' ').toStdString();
+        const QStringList lines = result.Err.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << result.Err.toStdString();
+        EXPECT_TRUE(lines.at(0).startsWith(QLatin1String("hxreg: "))) << result.Err.toStdString();
+        EXPECT_EQ(lines.at(1), "see hxreg --help");
+        EXPECT_TRUE(result.Out.isEmpty());
+    }
+    const Result help = HxReg({"--help"});
+    EXPECT_EQ(help.Code, 0);
+    EXPECT_TRUE(help.Out.contains(QLatin1String("get KEY NAME")));
+}
+
+TEST_F(HxRegToolTest, VersionIsTheProjectVersion)
+{
+    const Result version = HxReg({"--version"});
+    EXPECT_EQ(version.Code, 0);
+    EXPECT_EQ(version.Out, QStringLiteral("hxreg " HX_PROJECT_VERSION "\n"));
+}

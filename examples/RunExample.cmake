@@ -1,0 +1,15 @@
+# cmake -P script: runs one example headless in an empty config folder of its
+# own, and passes when the example says its values came back (exit code 0).
+file(REMOVE_RECURSE "${CONFIG_DIR}")
+file(MAKE_DIRECTORY "${CONFIG_DIR}")
+set(ENV{XDG_CONFIG_HOME} "${CONFIG_DIR}")
+set(ENV{QT_QPA_PLATFORM} offscreen)
+set(ENV{XDG_RUNTIME_DIR} "${CONFIG_DIR}/runtime")
+file(MAKE_DIRECTORY "${CONFIG_DIR}/runtime")
+file(CHMOD "${CONFIG_DIR}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+execute_process(COMMAND "${PROGRAM}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+message("${out}")
+file(REMOVE_RECURSE "${CONFIG_DIR}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} failed (${rc})")
+endif()
