@@ -12,8 +12,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtDesigner/QDesignerFormEditorInterface>
@@ -22,6 +25,8 @@
 #include <QtDesigner/QDesignerWidgetBoxInterface>
 #include <QtDesigner/QDesignerWidgetFactoryInterface>
 #include <QtDesigner/QExtensionManager>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <QUndoStack>
 #include <stdexcept>
 
@@ -303,5 +308,109 @@ TEST(WriteBackSeed, TheWidgetBoxSeedKeepsThePathsOutOfTranslation)
     EXPECT_EQ(saved.value("Settings").attribute("notr"), QString("true"));
     form->commandHistory()->undo();
     EXPECT_FALSE(SavedProperties(form->contents(), "hxFormSettings").contains("Settings"));
+    CloseForm(form);
+}
+
+namespace {
+
+// The body of the retranslateUi() that uic makes of a form file; empty (with
+// a test failure) when uic cannot be run or refuses the file.
+QString RetranslateUiOf(const QString &Ui)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Form.ui"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return {};
+    }
+    file.write(Ui.toUtf8());
+    file.close();
+    QProcess uic;
+    uic.start(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/uic"),
+              {path});
+    if (!uic.waitForFinished(60000) || uic.exitCode() != 0) {
+        ADD_FAILURE() << "uic failed: " << uic.readAllStandardError().toStdString();
+        return {};
+    }
+    const QString code = QString::fromUtf8(uic.readAllStandardOutput());
+    const qsizetype start = code.indexOf(QLatin1String("void retranslateUi("));
+    EXPECT_GE(start, 0) << code.toStdString();
+    return start < 0
+               ? QString()
+               : code.mid(start, code.indexOf(QLatin1String("} // retranslateUi"), start) - start);
+}
+
+QString XmlOf(const QDomElement &Element)
+{
+    QString text;
+    QTextStream stream(&text);
+    Element.save(stream, 0);
+    return text;
+}
+
+} // namespace
+
+// Names and paths that the editors write are never translated, also where
+// the file had them translatable: uic then sets them once in setupUi(), and a
+// language change (retranslateUi()) leaves the store's key as it is. What the
+// editors leave as it was keeps the file's flags.
+TEST(WriteBackUntranslated, EveryStringTheEditorsWriteIsMarkedNotr)
+{
+    QString ui = ReadTextFile(QStringLiteral(HX_PACKAGE_TEST_DIR "/DesignForm.ui"));
+    ui.replace(QLatin1String(" notr=\"true\""), QString());
+    QDesignerFormWindowInterface *form = OpenForm(ui);
+    ASSERT_TRUE(form);
+    auto *fst = form->mainContainer()->findChild<THxFormSettings *>("fstMain");
+    auto *app = form->mainContainer()->findChild<THxAppSettings *>("appMain");
+    ASSERT_TRUE(fst && app);
+    const QString loaded = form->contents();
+    {
+        // Handed on to the linked form component too.
+        ScopedRunner runner([](QDialog &Dialog) {
+            TfrmEditTHxSettings &D = Editor(Dialog);
+            D.edtCompanyName->setText("Acme");
+            D.edtSoftwareName->setText("Payroll");
+            D.btnOK->click();
+        });
+        DoubleClick(app);
+        EXPECT_EQ(runner.Runs, 1);
+    }
+    {
+        ScopedRunner runner([](QDialog &Dialog) {
+            TfrmEditTHxSettings &D = Editor(Dialog);
+            D.edtSoftwareVersion->setText("2.0");
+            ChooseInTree(D, "Edit1.text");
+            D.btnOK->click();
+        });
+        DoubleClick(fst);
+        EXPECT_EQ(runner.Runs, 1);
+    }
+    const QString saved = form->contents();
+    QStringList written;
+    for (const char *component : {"fstMain", "appMain"}) {
+        const auto before = SavedProperties(loaded, component);
+        const auto after = SavedProperties(saved, component);
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (it->tagName() != QLatin1String("string") &&
+                it->tagName() != QLatin1String("stringlist"))
+                continue;
+            if (XmlOf(before.value(it.key())) == XmlOf(*it)) {
+                EXPECT_FALSE(it->hasAttribute("notr"))
+                    << component << "." << it.key().toStdString();
+                continue;
+            }
+            written << QStringLiteral("%1->set%2(").arg(QLatin1String(component), it.key());
+            EXPECT_EQ(it->attribute("notr").toStdString(), "true")
+                << component << "." << it.key().toStdString();
+        }
+    }
+    EXPECT_EQ(written, (QStringList{"fstMain->setCompanyName(", "fstMain->setSettings(",
+                                    "fstMain->setSoftwareName(", "fstMain->setSoftwareVersion(",
+                                    "appMain->setCompanyName(", "appMain->setSoftwareName("}));
+    const QString retranslate = RetranslateUiOf(saved);
+    EXPECT_FALSE(retranslate.isEmpty());
+    for (const QString &call : std::as_const(written))
+        EXPECT_FALSE(retranslate.contains(call)) << call.toStdString() << retranslate.toStdString();
     CloseForm(form);
 }
