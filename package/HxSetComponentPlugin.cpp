@@ -100,12 +100,19 @@ QWidget *THxSetComponentPlugin::createWidget(QWidget *parent)
     // Without a parent Designer only asks for the default values; a form
     // settings component needs a form.
     THxSettings *component = FClass.Create(parent ? parent : DefaultsHolder());
-    // QUiLoader builds through this plugin too: only a component in one of
-    // Designer's form windows is being designed.
-    if (FCore && parent)
-        if (QDesignerFormWindowInterface *formWindow =
-                QDesignerFormWindowInterface::findFormWindow(parent))
+    // QUiLoader builds through this plugin too, outside Designer: there the
+    // component runs as in the application. In Designer only a component in
+    // one of its form windows is being designed; whatever else Designer builds
+    // (a drag image, a default-value query, a preview) keeps out of the
+    // developer's store.
+    if (FCore) {
+        QDesignerFormWindowInterface *formWindow =
+            parent ? QDesignerFormWindowInterface::findFormWindow(parent) : nullptr;
+        if (formWindow)
             StartDesigning(component, formWindow);
+        else
+            KeepOutOfTheStore(component);
+    }
     return component;
 }
 

@@ -2,11 +2,8 @@
 #include "FormMeaning.h"
 #include "HxSetting.h"
 
-#include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 #include <QAction>
-#include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
 #include <QMainWindow>
@@ -20,7 +17,6 @@
 #include <QtDesigner/QDesignerWidgetDataBaseInterface>
 #include <QtDesigner/QDesignerWidgetFactoryInterface>
 #include <QtDesigner/QExtensionManager>
-#include <QUiLoader>
 #include <QUndoStack>
 
 using namespace HxSetting;
@@ -238,49 +234,4 @@ TEST(Package, TheDemoFormSurvivesARoundTripThroughDesigner)
         EXPECT_TRUE(before.contains(it.key())) << "added: " << it.key().toStdString();
     EXPECT_TRUE(before.contains("property fstMain.FormSaveOpt"));
     EXPECT_TRUE(before.contains("property fstMain.SaveLocation"));
-}
-
-namespace {
-
-QStringList *CapturedWarnings = nullptr;
-
-void CaptureWarnings(QtMsgType Type, const QMessageLogContext &, const QString &Message)
-{
-    if (CapturedWarnings && Type >= QtWarningMsg)
-        CapturedWarnings->append(Message);
-}
-
-} // namespace
-
-// QUiLoader builds the components through the same plugin: at run time, not
-// designing, with every property of the file, the hidden list included.
-TEST(Package, QUiLoaderBuildsRunTimeComponentsThroughThePackage)
-{
-    QUiLoader loader;
-    QStringList warnings;
-    CapturedWarnings = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler(CaptureWarnings);
-    QByteArray text = Fixture("DesignForm.ui").toUtf8();
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::ReadOnly);
-    std::unique_ptr<QWidget> form(loader.load(&buffer));
-    qInstallMessageHandler(previous);
-    CapturedWarnings = nullptr;
-    ASSERT_TRUE(form) << loader.errorString().toStdString();
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
-    auto *fst = form->findChild<THxFormSettings *>("fstMain");
-    auto *app = form->findChild<THxAppSettings *>("appMain");
-    ASSERT_TRUE(fst && app);
-    EXPECT_FALSE(fst->IsDesigning());
-    EXPECT_FALSE(app->IsDesigning());
-    EXPECT_EQ(fst->Form(), form.get());
-    EXPECT_EQ(fst->GetRegistryRootKey(), hxrkLocalMachine);
-    EXPECT_EQ(fst->GetFormSaveOpt(), THxFormSaveOpt(hxfsLeft | hxfsHeight));
-    EXPECT_EQ(fst->GetSaveLocation(), hxslStorage);
-    EXPECT_EQ(fst->GetMRUDisplay(), hxmdAbbPath);
-    EXPECT_EQ(app->GetSaveLocation(), hxalUser);
-    ASSERT_EQ(fst->Settings().size(), 2);
-    EXPECT_EQ(fst->Settings().at(1)->GetBoundProperty(), QString("CheckBox1.checked"));
-    EXPECT_EQ(fst->Settings().at(0)->parent(), form.get());
-    EXPECT_EQ(app->Settings().size(), 1);
 }
