@@ -334,9 +334,11 @@ void THxFormSettings::SetAppSettingsCtrl(THxAppSettings *Value)
         return;
     // Copied into the fields: the form's run-time rule does not apply here, and
     // the root stays the form's own.
-    d->FCompanyName = Value->GetCompanyName();
-    d->FSoftwareName = Value->GetSoftwareName();
-    d->FSoftwareVersion = Value->GetSoftwareVersion();
+    if (!d->FLinkKeepsNames) {
+        d->FCompanyName = Value->GetCompanyName();
+        d->FSoftwareName = Value->GetSoftwareName();
+        d->FSoftwareVersion = Value->GetSoftwareVersion();
+    }
     Value->RegisterFormCtrl(this);
 }
 

@@ -235,3 +235,38 @@ TEST(Package, TheDemoFormSurvivesARoundTripThroughDesigner)
     EXPECT_TRUE(before.contains("property fstMain.FormSaveOpt"));
     EXPECT_TRUE(before.contains("property fstMain.SaveLocation"));
 }
+
+// Opening a form and saving it unchanged writes the same file. The forms
+// that Designer wrote (the demo's, and those of these tests) come back byte for
+// byte; every form of the source tree, once Designer has written it, too.
+TEST(Package, OpeningAndSavingEveryFormOfTheTreeChangesNothing)
+{
+    const struct
+    {
+        const char *Path;
+        bool WrittenByDesigner;
+    } forms[] = {{"demo/prefdemo/Main.ui", true},
+                 {"tests/package/DesignForm.ui", true},
+                 {"tests/package/LinkedForm.ui", true},
+                 {"tests/design/EditorForm.ui", false},
+                 {"tests/runtime/components/PlacementForm.ui", false},
+                 {"tests/runtime/components/SettingsForm.ui", false},
+                 {"tests/runtime/mru_app/SharedMainForm.ui", false},
+                 {"tests/runtime/mru_app/SharedOtherForm.ui", false}};
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.Path);
+        const QString original =
+            ReadTextFile(QStringLiteral(HX_TEST_SOURCE_DIR "/") + QLatin1String(f.Path));
+        QString saved;
+        {
+            OpenedForm form(original);
+            ASSERT_TRUE(form.FormWindow);
+            saved = form.FormWindow->contents();
+        }
+        if (f.WrittenByDesigner)
+            EXPECT_EQ(saved.toStdString(), original.toStdString());
+        OpenedForm again(saved);
+        ASSERT_TRUE(again.FormWindow);
+        EXPECT_EQ(again.FormWindow->contents().toStdString(), saved.toStdString());
+    }
+}

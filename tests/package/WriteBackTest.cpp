@@ -20,7 +20,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
+#include <QtDesigner/QDesignerFormWindowManagerInterface>
 #include <QtDesigner/QDesignerTaskMenuExtension>
 #include <QtDesigner/QDesignerWidgetBoxInterface>
 #include <QtDesigner/QDesignerWidgetFactoryInterface>
@@ -413,4 +415,53 @@ TEST(WriteBackUntranslated, EveryStringTheEditorsWriteIsMarkedNotr)
     for (const QString &call : std::as_const(written))
         EXPECT_FALSE(retranslate.contains(call)) << call.toStdString() << retranslate.toStdString();
     CloseForm(form);
+}
+
+// Opening a form keeps the names of its linked form component as the file
+// has them, also where they are not its application component's: opening and
+// saving an unchanged form writes the same file, and copying and pasting the
+// component on its form keeps them too.
+TEST_F(WriteBack, ALinkedFormKeepsItsOwnNamesThroughReopeningAndPasting)
+{
+    ASSERT_EQ(Fst->GetAppSettingsCtrl(), App);
+    FormWindow->cursor()->setWidgetProperty(Fst, "SoftwareVersion", QString("2.0"));
+    ASSERT_EQ(App->GetSoftwareVersion(), QString());
+    const QString saved = FormWindow->contents();
+    EXPECT_EQ(SavedProperties(saved, "fstMain").value("SoftwareVersion").text(), QString("2.0"));
+
+    QDesignerFormWindowInterface *reopened = OpenForm(saved);
+    ASSERT_TRUE(reopened);
+    auto *fst = reopened->mainContainer()->findChild<THxFormSettings *>("fstMain");
+    ASSERT_TRUE(fst);
+    EXPECT_EQ(fst->GetAppSettingsCtrl(),
+              reopened->mainContainer()->findChild<THxAppSettings *>("appMain"));
+    EXPECT_EQ(fst->GetSoftwareVersion(), QString("2.0"));
+    EXPECT_EQ(reopened->contents().toStdString(), saved.toStdString());
+
+    // Copied and pasted on the same form: a second linked component.
+    QDesignerFormWindowManagerInterface *manager = Core()->formWindowManager();
+    manager->setActiveFormWindow(reopened);
+    reopened->clearSelection(false);
+    reopened->selectWidget(fst, true);
+    ProcessEvents();
+    QAction *copy = manager->action(QDesignerFormWindowManagerInterface::CopyAction);
+    QAction *paste = manager->action(QDesignerFormWindowManagerInterface::PasteAction);
+    ASSERT_TRUE(copy->isEnabled());
+    copy->trigger();
+    ProcessEvents();
+    ASSERT_TRUE(paste->isEnabled());
+    paste->trigger();
+    ProcessEvents();
+    const QList<THxFormSettings *> components =
+        reopened->mainContainer()->findChildren<THxFormSettings *>();
+    ASSERT_EQ(components.size(), 2);
+    for (THxFormSettings *component : components) {
+        SCOPED_TRACE(component->objectName().toStdString());
+        EXPECT_EQ(component->GetSoftwareVersion(), QString("2.0"));
+        EXPECT_EQ(SavedProperties(reopened->contents(), component->objectName())
+                      .value("SoftwareVersion")
+                      .text(),
+                  QString("2.0"));
+    }
+    CloseForm(reopened);
 }
