@@ -1,6 +1,7 @@
 #include "HxSetComponentPlugin.h"
 
 #include "HxSetDesignStart.h"
+#include "HxSetLinks.h"
 #include "HxSetPackage.h"
 #include "HxSetTaskMenu.h"
 #include "THxAppSettings.h"
@@ -84,6 +85,7 @@ void THxSetComponentPlugin::initialize(QDesignerFormEditorInterface *core)
         return;
     FCore = core;
     RegisterTaskMenu(core);
+    WatchLinks(core);
 }
 
 QWidget *THxSetComponentPlugin::DefaultsHolder()
