@@ -286,3 +286,22 @@ TEST_F(PropertyTreeTest, ReadingOutsideTheListsLeavesTheOutputsAlone)
 }
 
 } // namespace
+
+// Without a mouse: Space on the current node ticks and unticks it, as a click
+// on its icon does.
+TEST_F(PropertyTreeTest, SpaceTicksAndUnticksTheCurrentNode)
+{
+    LoadForForm(D, Form);
+    Show();
+    D.pgcComps->setCurrentWidget(D.tabAllProps);
+    QTreeWidgetItem *node = Node("Panel1.Font.Color");
+    ASSERT_TRUE(node);
+    D.tvwProperties->setCurrentItem(node);
+    D.tvwProperties->setFocus();
+    QTest::keyClick(D.tvwProperties, Qt::Key_Space);
+    EXPECT_EQ(Look("Panel1.Font.Color"), "1/0");
+    EXPECT_EQ(D.FBoundSettings.Keys(), QStringList{"Panel1.Font.Color"});
+    QTest::keyClick(D.tvwProperties, Qt::Key_Space);
+    EXPECT_EQ(Look("Panel1.Font.Color"), "0/0");
+    EXPECT_TRUE(D.FBoundSettings.IsEmpty());
+}
