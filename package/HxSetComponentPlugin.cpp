@@ -134,7 +134,9 @@ QString THxSetComponentPlugin::domXml() const
         addStrings(AppStringProperties);
     // The settings list holds property paths: seeded untranslatable, which
     // Designer keeps for the list the component editor writes later.
-    return QStringLiteral("<ui language=\"c++\">\n"
+    // The widget box shows the class without its namespace, as the README
+    // names it; the .ui file keeps the namespaced class.
+    return QStringLiteral("<ui language=\"c++\" displayname=\"%4\">\n"
                           " <widget class=\"%1\" name=\"%2\">\n"
                           "  <property name=\"Settings\" stdset=\"0\">\n"
                           "   <stringlist notr=\"true\"/>\n"
@@ -149,7 +151,8 @@ QString THxSetComponentPlugin::domXml() const
                           "  </customwidget>\n"
                           " </customwidgets>\n"
                           "</ui>\n")
-        .arg(FClass.Name, FClass.ObjectName, specifications);
+        .arg(FClass.Name, FClass.ObjectName, specifications,
+             FClass.Name.section(QLatin1String("::"), -1));
 }
 
 } // namespace HxSet

@@ -65,8 +65,13 @@ TEST(Package, RegistersBothComponentsInTheCorvandelGroup)
             group = i;
     ASSERT_GE(group, 0);
     ASSERT_EQ(box->widgetCount(group), 2);
-    EXPECT_EQ(box->widget(group, 0).name(), FormClass);
-    EXPECT_EQ(box->widget(group, 1).name(), AppClass);
+    // Named as the README names them; a drop writes the namespaced class.
+    EXPECT_EQ(box->widget(group, 0).name(), QString("THxFormSettings"));
+    EXPECT_EQ(box->widget(group, 1).name(), QString("THxAppSettings"));
+    EXPECT_TRUE(box->widget(group, 0).domXml().contains(
+        QStringLiteral("<widget class=\"%1\"").arg(FormClass)));
+    EXPECT_TRUE(box->widget(group, 1).domXml().contains(
+        QStringLiteral("<widget class=\"%1\"").arg(AppClass)));
     // The widget box's seed keeps property paths and names out of translation.
     const QString seed = box->widget(group, 0).domXml();
     EXPECT_TRUE(seed.contains(QLatin1String("<stringlist notr=\"true\"/>"))) << seed.toStdString();

@@ -280,12 +280,12 @@ TEST(WriteBackSeed, TheWidgetBoxSeedKeepsThePathsOutOfTranslation)
     QString seed;
     for (int i = 0; i < box->categoryCount(); ++i)
         for (int j = 0; j < box->widgetCount(i); ++j)
-            if (box->widget(i, j).name() == QLatin1String("HxSetting::THxFormSettings"))
+            if (box->widget(i, j).name() == QLatin1String("THxFormSettings"))
                 seed = box->widget(i, j).domXml();
     ASSERT_FALSE(seed.isEmpty());
     // The seed's component, placed on a form of its own.
     QString ui = seed;
-    ui.replace(QLatin1String("<ui language=\"c++\">"),
+    ui.replace(QLatin1String("<ui language=\"c++\" displayname=\"THxFormSettings\">"),
                QLatin1String("<ui version=\"4.0\"><class>SeedForm</class>"
                              "<widget class=\"QWidget\" name=\"SeedForm\">"));
     ui.replace(QLatin1String(" </widget>\n <customwidgets>"),
