@@ -1,5 +1,6 @@
 #include "HxDesignControls.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -123,6 +124,20 @@ void THxTreeView::mouseReleaseEvent(QMouseEvent *Event)
     const QPoint point = Event->position().toPoint();
     QTreeWidget::mouseReleaseEvent(Event);
     Q_EMIT MouseUp(button, point);
+}
+
+void THxTreeView::keyPressEvent(QKeyEvent *Event)
+{
+    // Space ticks or unticks the current node, as a click on its icon does.
+    if (Event->key() == Qt::Key_Space && Event->modifiers() == Qt::NoModifier &&
+        state() != EditingState)
+        if (QTreeWidgetItem *node = currentItem()) {
+            scrollToItem(node);
+            Q_EMIT MouseUp(Qt::LeftButton, IconCenter(node));
+            Event->accept();
+            return;
+        }
+    QTreeWidget::keyPressEvent(Event);
 }
 
 THxPaintBox::THxPaintBox(QWidget *Parent) : QWidget(Parent)

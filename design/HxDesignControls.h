@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+class QKeyEvent;
 class QMouseEvent;
 class QPainter;
 
@@ -47,6 +48,8 @@ Q_SIGNALS:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *Event) override;
+    // Space on the current node: MouseUp with the left button at its icon.
+    void keyPressEvent(QKeyEvent *Event) override;
 
 private:
     class LabelDelegate;

@@ -172,14 +172,18 @@ private:
 
 THxDialogHelp::THxDialogHelp(QWidget *Dialog) : FDialog(Dialog), FFilter(new Filter(this, Dialog))
 {
-    auto *key = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), Dialog);
-    key->setContext(Qt::WindowShortcut);
-    QObject::connect(key, &QShortcut::activated, Dialog, [this] {
-        QWidget *control = QApplication::focusWidget();
-        if (!control || (control != FDialog && !FDialog->isAncestorOf(control)))
-            control = FDialog;
-        DoHelp(control, control->mapToGlobal(control->rect().center()));
-    });
+    // F1, the help key a user tries first, and Shift+F1.
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_F1), QKeySequence(Qt::SHIFT | Qt::Key_F1)}) {
+        auto *key = new QShortcut(keys, Dialog);
+        key->setContext(Qt::WindowShortcut);
+        QObject::connect(key, &QShortcut::activated, Dialog, [this] {
+            QWidget *control = QApplication::focusWidget();
+            if (!control || (control != FDialog && !FDialog->isAncestorOf(control)))
+                control = FDialog;
+            DoHelp(control, control->mapToGlobal(control->rect().center()));
+        });
+    }
 }
 
 THxDialogHelp::~THxDialogHelp()

@@ -35,7 +35,7 @@ HXSETDESIGN_EXPORT void ShowHelpPopup(int Context, const QPoint &Position, QWidg
 HXSETDESIGN_EXPORT THxHelpPopup SetHelpPopup(THxHelpPopup Popup);
 
 // Connects a dialog's help requests: What's This events of its controls (the
-// title-bar help button), Shift+F1 on the focused control, and the pop-up
+// title-bar help button), F1 and Shift+F1 on the focused control, and the pop-up
 // menu items that call WhatsThisUnderMouse.
 class HXSETDESIGN_EXPORT THxDialogHelp
 {

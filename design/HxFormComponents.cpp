@@ -19,7 +19,9 @@ bool IsQtInternal(const QObject *Object)
 void AppendNamed(const QObject *Parent, QList<QObject *> &List)
 {
     for (QObject *child : Parent->children()) {
-        if (IsQtInternal(child))
+        // A window of its own below the form (the editors' dialogs, which are
+        // modal over it, or another form) holds none of its components.
+        if (IsQtInternal(child) || IsFormObject(child))
             continue;
         if (!child->objectName().isEmpty())
             List.append(child);

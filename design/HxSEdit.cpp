@@ -105,10 +105,29 @@ void UseCompactFont(QWidget *Dialog)
     Dialog->setFont(font);
 }
 
+void FitDialog(QWidget *Dialog, QSize Design)
+{
+    if (QLayout *layout = Dialog->layout())
+        layout->activate();
+    Dialog->setFixedSize(Design.expandedTo(Dialog->minimumSizeHint()));
+}
+
+namespace {
+
+const QSize EditorClientSize(452, 273);
+
+// A button as wide as its design, or as its caption needs.
+void SetButtonWidth(QPushButton *Button, int Design)
+{
+    Button->setFixedWidth(std::max(Design, Button->sizeHint().width()));
+}
+
+} // namespace
+
 void TfrmEditTHxSettings::CreateControls()
 {
-    UseCompactFont(this);
-    setFixedSize(452, 273);
+    // The user's font: the layouts make room for it.
+    setFixedSize(EditorClientSize);
     SetHelpContext(this, 35);
 
     pgcMain = Named(new QTabWidget, "pgcMain");
@@ -123,14 +142,14 @@ void TfrmEditTHxSettings::CreateControls()
     pgcMain->addTab(tabBound, QStringLiteral("Property Settings"));
     pgcMain->addTab(tabUnBound, QStringLiteral("Generic Settings"));
     pgcMain->setCurrentWidget(tabMRU);
-    // Every page stays in sight: tabs with less padding, and captions that
-    // still do not fit shortened.
+    // Every page stays in sight with its whole caption: tabs with less
+    // padding, and the dialog as wide as they need.
     auto *tabStyle = new TCompactTabStyle;
     tabStyle->setParent(this);
     for (QTabWidget *pages : {pgcMain, pgcComps}) {
         pages->tabBar()->setStyle(tabStyle);
         pages->setUsesScrollButtons(false);
-        pages->setElideMode(Qt::ElideRight);
+        pages->setElideMode(Qt::ElideNone);
     }
 
     auto *buttons = Named(new QWidget, "pnlButtons");
@@ -140,7 +159,7 @@ void TfrmEditTHxSettings::CreateControls()
     btnOK->setDefault(true);
     btnCancel = Named(new QPushButton(QStringLiteral("Cancel")), "btnCancel");
     for (QPushButton *button : {btnOK, btnCancel}) {
-        button->setFixedWidth(75);
+        SetButtonWidth(button, 75);
         buttonLayout->addWidget(button);
     }
     buttonLayout->addStretch();
@@ -150,6 +169,7 @@ void TfrmEditTHxSettings::CreateControls()
     layout->setSpacing(6);
     layout->addWidget(pgcMain, 1);
     layout->addWidget(buttons);
+    FitDialog(this, EditorClientSize);
 
     mnuDialog = Named(new QMenu(this), "mnuDialog");
     mniWhatsThis = AddItem(mnuDialog, QStringLiteral("&What's This?"), "mniWhatsThis");
@@ -355,9 +375,9 @@ QWidget *TfrmEditTHxSettings::CreateBoundPage()
     pgcComps->addTab(tabSelProps, QStringLiteral("Selected Properties"));
     pgcComps->setCurrentWidget(tabSelProps);
     // The views and the inner pages may be narrower than Qt would like: the
-    // setting information beside them needs the room.
-    for (QWidget *narrow :
-         std::initializer_list<QWidget *>{grpBound, pgcComps, tvwProperties, lstProperties})
+    // setting information beside them needs the room. The group's title
+    // stays whole.
+    for (QWidget *narrow : std::initializer_list<QWidget *>{pgcComps, tvwProperties, lstProperties})
         narrow->setMinimumWidth(60);
     auto *bound = new QVBoxLayout(grpBound);
     bound->setContentsMargins(2, 2, 2, 2);
@@ -387,7 +407,7 @@ QWidget *TfrmEditTHxSettings::CreateBoundPage()
     }
     info->addStretch();
     grpSettingInfo->setEnabled(false);
-    grpSettingInfo->setFixedWidth(150);
+    grpSettingInfo->setFixedWidth(std::max(150, grpSettingInfo->minimumSizeHint().width()));
 
     auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -670,8 +690,11 @@ void TfrmEditTHxSettings::setVisible(bool Visible)
     // FormShow runs before the window appears, so that a remembered place is
     // taken instead of the system's default one.
     const bool showing = Visible && !isVisible();
-    if (showing)
+    if (showing) {
         FormShow();
+        // The pages of the style, with the texts they hold now.
+        FitDialog(this, EditorClientSize);
+    }
     QDialog::setVisible(Visible);
     if (showing)
         FPlace.PlaceAfterShow(this);

@@ -267,6 +267,11 @@ private:
 // texts fit the fixed client area.
 HXSETDESIGN_EXPORT void UseCompactFont(QWidget *Dialog);
 
+// Gives a dialog its client area of Design, or, where its texts need more
+// room at the user's font or scale, the least size its layout needs; the
+// border stays fixed.
+HXSETDESIGN_EXPORT void FitDialog(QWidget *Dialog, QSize Design);
+
 // Checks or unchecks a radio button, also one of an exclusive group.
 HXSETDESIGN_EXPORT void SetRadioChecked(QRadioButton *Button, bool Checked);
 

@@ -1,6 +1,8 @@
 // The property manager's "Property Settings" page: the property tree, the
 // selected list, the setting information panel and the quick selection.
 #include "HxDesignControls.h"
+#include "HxDesignText.h"
+#include "HxFormComponents.h"
 #include "HxModalRunner.h"
 #include "HxSEdit.h"
 #include "HxSQEdit.h"
@@ -182,6 +184,24 @@ void TfrmEditTHxSettings::RemoveNameFromBoundSettings(const QString &Path)
     RefreshSelPropsList();
 }
 
+namespace {
+
+// A path whose component is not on this form (a component pasted from another
+// form, a control deleted since) is kept, and marked.
+void MarkIfNotOnForm(QListWidgetItem *Item, const QObject *Form, const QList<QObject *> &Components)
+{
+    const QString name = Item->text().section(u'.', 0, 0);
+    if ((Form && SameText(name, Form->objectName())) || FindOwnedComponent(Components, name))
+        return;
+    QFont font = Item->font();
+    font.setItalic(true);
+    Item->setFont(font);
+    Item->setForeground(Item->listWidget()->palette().brush(QPalette::Disabled, QPalette::Text));
+    Item->setToolTip(QStringLiteral("%1 is not on this form").arg(name));
+}
+
+} // namespace
+
 // The selected list shows the keys sorted without regard to case.
 void TfrmEditTHxSettings::InsertSelProp(const QString &Path)
 {
@@ -189,6 +209,7 @@ void TfrmEditTHxSettings::InsertSelProp(const QString &Path)
     while (row < lstProperties->count() && CompareText(lstProperties->item(row)->text(), Path) <= 0)
         ++row;
     lstProperties->insertItem(row, Path);
+    MarkIfNotOnForm(lstProperties->item(row), FParentForm, OwnedComponents());
 }
 
 void TfrmEditTHxSettings::RefreshSelPropsList()
@@ -197,6 +218,9 @@ void TfrmEditTHxSettings::RefreshSelPropsList()
     SortText(keys);
     lstProperties->clear();
     lstProperties->addItems(keys);
+    const QList<QObject *> components = OwnedComponents();
+    for (int row = 0; row < lstProperties->count(); ++row)
+        MarkIfNotOnForm(lstProperties->item(row), FParentForm, components);
     if (lstProperties->count() > 0)
         lstProperties->setCurrentRow(0);
 }

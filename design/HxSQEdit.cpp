@@ -60,7 +60,7 @@ TfrmQuickSelect::~TfrmQuickSelect() = default;
 void TfrmQuickSelect::CreateControls()
 {
     setWindowTitle(QStringLiteral("Properties - Quick Selection"));
-    UseCompactFont(this);
+    // The user's font: the layout makes room for it.
     setFixedSize(442, 263);
     SetHelpContext(this, 37);
 
@@ -98,7 +98,7 @@ void TfrmQuickSelect::CreateControls()
     auto *buttonLayout = new QVBoxLayout(buttons);
     buttonLayout->setContentsMargins(0, 18, 0, 0);
     for (QPushButton *button : {btnOK, btnCancel}) {
-        button->setFixedWidth(75);
+        button->setFixedWidth(std::max(75, button->sizeHint().width()));
         buttonLayout->addWidget(button);
     }
     buttonLayout->addStretch();
@@ -107,6 +107,7 @@ void TfrmQuickSelect::CreateControls()
     layout->addLayout(components, 1);
     layout->addLayout(properties, 1);
     layout->addWidget(buttons);
+    FitDialog(this, QSize(442, 263));
 
     mnuDialog = Named(new QMenu(this), "mnuDialog");
     mniWhatsThis = AddItem(mnuDialog, QStringLiteral("&Whats This?"), "mniWhatsThis");
@@ -144,8 +145,10 @@ void TfrmQuickSelect::SetSettings(const QStringList &Settings)
 void TfrmQuickSelect::setVisible(bool Visible)
 {
     const bool showing = Visible && !isVisible();
-    if (showing)
+    if (showing) {
         FormShow();
+        FitDialog(this, QSize(442, 263));
+    }
     QDialog::setVisible(Visible);
     if (showing)
         FPlace.PlaceAfterShow(this);

@@ -77,7 +77,9 @@ public:
 
 // The default component list: Form's descendants with a non-empty objectName,
 // depth first in creation order, leaving out the children Qt creates inside
-// its own widgets (named "qt_..."), and what lies below them.
+// its own widgets (named "qt_..."), the windows of their own below the form
+// (dialogs parented to it, the editors' own among them; menus stay), and what
+// lies below them.
 HXSETDESIGN_EXPORT QList<QObject *> NamedDescendants(const QObject *Form);
 
 } // namespace HxSetting

@@ -1,6 +1,7 @@
 #include "HxSetComponentPlugin.h"
 
 #include "HxSetDesignStart.h"
+#include "HxSetLinks.h"
 #include "HxSetPackage.h"
 #include "HxSetTaskMenu.h"
 #include "THxAppSettings.h"
@@ -84,6 +85,7 @@ void THxSetComponentPlugin::initialize(QDesignerFormEditorInterface *core)
         return;
     FCore = core;
     RegisterTaskMenu(core);
+    WatchLinks(core);
 }
 
 QWidget *THxSetComponentPlugin::DefaultsHolder()
@@ -100,12 +102,19 @@ QWidget *THxSetComponentPlugin::createWidget(QWidget *parent)
     // Without a parent Designer only asks for the default values; a form
     // settings component needs a form.
     THxSettings *component = FClass.Create(parent ? parent : DefaultsHolder());
-    // QUiLoader builds through this plugin too: only a component in one of
-    // Designer's form windows is being designed.
-    if (FCore && parent)
-        if (QDesignerFormWindowInterface *formWindow =
-                QDesignerFormWindowInterface::findFormWindow(parent))
+    // QUiLoader builds through this plugin too, outside Designer: there the
+    // component runs as in the application. In Designer only a component in
+    // one of its form windows is being designed; whatever else Designer builds
+    // (a drag image, a default-value query, a preview) keeps out of the
+    // developer's store.
+    if (FCore) {
+        QDesignerFormWindowInterface *formWindow =
+            parent ? QDesignerFormWindowInterface::findFormWindow(parent) : nullptr;
+        if (formWindow)
             StartDesigning(component, formWindow);
+        else
+            KeepOutOfTheStore(component);
+    }
     return component;
 }
 
@@ -125,7 +134,9 @@ QString THxSetComponentPlugin::domXml() const
         addStrings(AppStringProperties);
     // The settings list holds property paths: seeded untranslatable, which
     // Designer keeps for the list the component editor writes later.
-    return QStringLiteral("<ui language=\"c++\">\n"
+    // The widget box shows the class without its namespace, as the README
+    // names it; the .ui file keeps the namespaced class.
+    return QStringLiteral("<ui language=\"c++\" displayname=\"%4\">\n"
                           " <widget class=\"%1\" name=\"%2\">\n"
                           "  <property name=\"Settings\" stdset=\"0\">\n"
                           "   <stringlist notr=\"true\"/>\n"
@@ -140,7 +151,8 @@ QString THxSetComponentPlugin::domXml() const
                           "  </customwidget>\n"
                           " </customwidgets>\n"
                           "</ui>\n")
-        .arg(FClass.Name, FClass.ObjectName, specifications);
+        .arg(FClass.Name, FClass.ObjectName, specifications,
+             FClass.Name.section(QLatin1String("::"), -1));
 }
 
 } // namespace HxSet

@@ -73,4 +73,9 @@ void StartDesigning(THxSettings *Component, QDesignerFormWindowInterface *FormWi
         Qt::QueuedConnection);
 }
 
+void KeepOutOfTheStore(THxSettings *Component)
+{
+    Component->SetDesigning(true);
+}
+
 } // namespace HxSet

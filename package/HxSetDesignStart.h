@@ -15,6 +15,12 @@ namespace HxSet {
 // once Designer has applied the properties of the .ui file or the widget box.
 void StartDesigning(HxSetting::THxSettings *Component, QDesignerFormWindowInterface *FormWindow);
 
+// A component that Designer builds outside its form windows: the drag image
+// of the widget box, the component it asks for default values, a preview.
+// It neither restores nor saves, hooks no window and makes no menu items: in
+// the designing state, it only draws its glyph.
+void KeepOutOfTheStore(HxSetting::THxSettings *Component);
+
 // The form under design that Widget belongs to: the form window's main
 // container, or, while a .ui file is being loaded and the form window has none
 // yet, the topmost ancestor below the form window's container.

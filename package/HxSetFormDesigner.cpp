@@ -1,6 +1,7 @@
 #include "HxSetFormDesigner.h"
 
 #include "HxSetSheetCommand.h"
+#include "HxSetUntranslated.h"
 #include "THxAppSettings.h"
 #include "THxSettings.h"
 
@@ -51,9 +52,9 @@ bool NeedsDirectWrites(QObject *Component, const QString &Name)
 // One property of a component as an undoable step of FormWindow. The editor
 // has stored the new value already; Designer's command takes the old one from
 // the component, so the old one goes back first. The new value goes to the
-// cursor as the property sheet holds it, which keeps what the sheet knows of
-// the property (a loaded or seeded notr flag). All writes store the field
-// directly, as the editor did.
+// cursor as the property sheet holds it, a string marked untranslatable
+// whatever the sheet knew of it. All writes store the field directly, as the
+// editor did.
 void RecordProperty(QDesignerFormWindowInterface *FormWindow, QObject *Component,
                     const QString &Name, const QVariant &OldValue, const QVariant &NewValue)
 {
@@ -73,7 +74,10 @@ void RecordProperty(QDesignerFormWindowInterface *FormWindow, QObject *Component
     if (property < 0 || index < 0)
         return;
     THxSettings::TAssignScope direct(settings);
-    const QVariant value = sheet->property(index);
+    QVariant value = sheet->property(index);
+    if (const QVariant untranslated = Untranslated(value, Component->property(Name.toLatin1()));
+        untranslated.isValid())
+        value = untranslated;
     meta->property(property).write(Component, OldValue);
     FormWindow->cursor()->setWidgetProperty(settings, Name, value);
 }

@@ -1,5 +1,6 @@
 #include "HxSetSheetCommand.h"
 
+#include "HxSetUntranslated.h"
 #include "THxSettings.h"
 
 #include <QMetaProperty>
@@ -54,16 +55,21 @@ void THxSheetPropertyCommand::Apply(const QVariant &Value, bool Changed)
     const int property = meta->indexOfProperty(FName.toLatin1().constData());
     if (property < 0)
         return;
+    QDesignerPropertySheetExtension *sheet = Sheet();
+    const int index = sheet ? sheet->indexOf(FName) : -1;
     {
-        // While designing, writing "Settings" replaces the settings.
+        // While designing, writing "Settings" replaces the settings. A list
+        // goes through the sheet, which then saves it untranslatable.
         THxSettings::TAssignScope direct(FComponent);
-        meta->property(property).write(FComponent, Value);
+        const QVariant untranslated =
+            index >= 0 ? Untranslated(sheet->property(index), Value) : QVariant();
+        if (untranslated.isValid())
+            sheet->setProperty(index, untranslated);
+        else
+            meta->property(property).write(FComponent, Value);
     }
-    if (QDesignerPropertySheetExtension *sheet = Sheet()) {
-        const int index = sheet->indexOf(FName);
-        if (index >= 0)
-            sheet->setChanged(index, Changed);
-    }
+    if (index >= 0)
+        sheet->setChanged(index, Changed);
     FComponent->update();
 }
 

@@ -5,7 +5,7 @@
 
 Runs Designer on a private X server (Xvfb, 1280x960) with openbox, clicks or double-clicks
 at the given screen positions in order (through the XTEST extension), and saves the screen
-as a PNG. The README's picture: --double-click 270 112 --click 620 330 (the demo form's
+as a PNG. The README's picture: --double-click 270 112 --click 597 330 (the demo form's
 settings component, then the "Property Settings" page).
 Needs Xvfb, openbox and a build in build/.
 """

@@ -328,16 +328,24 @@ void THxFormSettings::SetAppSettingsCtrl(THxAppSettings *Value)
 {
     Q_D(THxFormSettings);
     d->FPendingAppSettingsName.clear();
+    QObject::disconnect(d->FAppDestroyedHook);
     if (d->FAppSettingsCtrl)
         d->FAppSettingsCtrl->UnRegisterFormCtrl(this);
     d->FAppSettingsCtrl = Value;
     if (!Value)
         return;
+    if (IsDesigning())
+        d->FAppDestroyedHook = connect(Value, &QObject::destroyed, this, [d](QObject *Gone) {
+            if (d->FPendingAppSettingsName.isEmpty())
+                d->FPendingAppSettingsName = Gone->objectName();
+        });
     // Copied into the fields: the form's run-time rule does not apply here, and
     // the root stays the form's own.
-    d->FCompanyName = Value->GetCompanyName();
-    d->FSoftwareName = Value->GetSoftwareName();
-    d->FSoftwareVersion = Value->GetSoftwareVersion();
+    if (!d->FLinkKeepsNames) {
+        d->FCompanyName = Value->GetCompanyName();
+        d->FSoftwareName = Value->GetSoftwareName();
+        d->FSoftwareVersion = Value->GetSoftwareVersion();
+    }
     Value->RegisterFormCtrl(this);
 }
 

@@ -389,7 +389,9 @@ void THxFormSettings::Loaded()
     Q_D(THxFormSettings);
     if (LoadedDone())
         return;
+    d->FLinkKeepsNames = IsDesigning();
     d->ResolveReferences();
+    d->FLinkKeepsNames = false;
     THxSettings::Loaded();
     if (IsDesigning()) {
         for (THxSetting *setting : std::as_const(d->FSettings)) {

@@ -84,6 +84,13 @@ public:
     // Names from the form file, resolved once the form has loaded.
     QString FPendingMRUMenuName;
     QString FPendingAppSettingsName;
+    // While designing, the link that the form file names is made without
+    // copying the application component's names: the form keeps the names
+    // of its file, so that opening and saving a form changes nothing.
+    bool FLinkKeepsNames = false;
+    // While designing, an application component that is destroyed (its form
+    // closed) is still the one the file names: the name stays pending.
+    QMetaObject::Connection FAppDestroyedHook;
     // Where the client area sat inside the frame while the form was last in the
     // normal state: a maximized form's normal frame position derives from it.
     // It is taken only while the size stands still.

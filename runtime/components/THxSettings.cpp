@@ -255,8 +255,11 @@ void THxSettings::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(icon.adjusted(0, 0, -1, -1), 3, 3);
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.drawText(icon, Qt::AlignCenter, QStringLiteral("Hx"));
-    painter.drawText(QRect(0, icon.bottom() + 2, width(), height() - icon.bottom() - 2),
-                     Qt::AlignHCenter | Qt::AlignTop, DesignLabel());
+    // The whole name under the icon, or, where it is longer than the glyph is
+    // wide, its beginning and end.
+    const QRect caption(1, icon.bottom() + 2, width() - 2, height() - icon.bottom() - 2);
+    painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop,
+                     fontMetrics().elidedText(DesignLabel(), Qt::ElideMiddle, caption.width()));
 }
 
 void THxSettingsPrivate::ReadDefaultCompanyName()

@@ -105,6 +105,12 @@ TEST_F(ContextHelpTest, HelpKeyShowsTheFocusedControlsTopic)
     D.chkTop->setFocus();
     QTest::keyClick(D.chkTop, Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_EQ(Log.Shown, QList<int>{17});
+    // F1 alone too, on a control of another page.
+    Log.Shown.clear();
+    D.pgcMain->setCurrentWidget(D.tabGeneral);
+    D.edtSoftwareName->setFocus();
+    QTest::keyClick(D.edtSoftwareName, Qt::Key_F1);
+    EXPECT_EQ(Log.Shown, QList<int>{4});
 }
 
 TEST_F(ContextHelpTest, NothingUnderThePointerShowsNothing)

@@ -357,3 +357,40 @@ TEST_F(EditorsTest, AnErrorWhileTheDialogIsShownPropagatesAndFreesIt)
 }
 
 } // namespace
+
+// A designer that gives only what it must (the form and the change) gets
+// defaults that fit a form that is a window of its own: the dialogs, which
+// are modal over the form, list none of their own controls, in the property
+// tree, the menu item list or the quick selection.
+TEST_F(EditorsTest, TheDefaultDesignerListsOnlyTheFormsOwnComponents)
+{
+    ASSERT_TRUE(Form.isWindow());
+    QStringList roots, menus, quick;
+    ScopedRunner runner([&](QDialog &Dialog) {
+        if (auto *D = dynamic_cast<TfrmEditTHxSettings *>(&Dialog)) {
+            roots = Items(D->tvwProperties);
+            for (int i = 0; i < D->cbxMenuItem->count(); ++i)
+                menus << D->cbxMenuItem->itemText(i);
+            D->DoShowQuickEdit();
+            D->btnOK->click();
+            return;
+        }
+        quick = Items(Dialog.findChild<QListWidget *>(QStringLiteral("lstMain")));
+        Dialog.reject();
+    });
+    CreateComponentEditor(Form.HxFormSettings1, &Designer)->ExecuteVerb(0);
+    ASSERT_EQ(runner.Runs, 2);
+    for (const QStringList *list : {&roots, &menus, &quick})
+        for (const QString &name : *list) {
+            QObject *object = name == Form.objectName() ? &Form : Form.findChild<QObject *>(name);
+            EXPECT_TRUE(object) << name.toStdString();
+            for (QObject *o = object; o && o != &Form; o = o->parent())
+                EXPECT_FALSE(qobject_cast<QDialog *>(o)) << name.toStdString();
+        }
+    EXPECT_TRUE(roots.contains(QStringLiteral("Button1"))) << roots.join(u' ').toStdString();
+    EXPECT_FALSE(roots.contains(QStringLiteral("btnOK")));
+    EXPECT_FALSE(menus.contains(QStringLiteral("mnuTree")));
+    EXPECT_TRUE(menus.contains(QStringLiteral("mnuFile")));
+    EXPECT_FALSE(quick.contains(QStringLiteral("pgcMain")));
+    EXPECT_EQ(Form.HxFormSettings1->GetMRUMenuItemName(), QString());
+}

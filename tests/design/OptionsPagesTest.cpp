@@ -31,7 +31,10 @@ QStringList VisiblePages(const TfrmEditTHxSettings &D)
 TEST(PropertyManagerWindow, CaptionSizeAndPages)
 {
     TfrmEditTHxSettings D;
-    EXPECT_EQ(D.size(), QSize(452, 273));
+    // The client area of the design, wider or higher only where the texts
+    // at the user's font need the room (DialogFitTest).
+    EXPECT_EQ(D.size(), QSize(452, 273).expandedTo(D.minimumSizeHint()));
+    EXPECT_EQ(D.height(), 273);
     QStringList pages, names;
     for (int i = 0; i < D.pgcMain->count(); ++i) {
         pages.append(D.pgcMain->tabText(i));

@@ -286,3 +286,42 @@ TEST_F(PropertyTreeTest, ReadingOutsideTheListsLeavesTheOutputsAlone)
 }
 
 } // namespace
+
+// Without a mouse: Space on the current node ticks and unticks it, as a click
+// on its icon does.
+TEST_F(PropertyTreeTest, SpaceTicksAndUnticksTheCurrentNode)
+{
+    LoadForForm(D, Form);
+    Show();
+    D.pgcComps->setCurrentWidget(D.tabAllProps);
+    QTreeWidgetItem *node = Node("Panel1.Font.Color");
+    ASSERT_TRUE(node);
+    D.tvwProperties->setCurrentItem(node);
+    D.tvwProperties->setFocus();
+    QTest::keyClick(D.tvwProperties, Qt::Key_Space);
+    EXPECT_EQ(Look("Panel1.Font.Color"), "1/0");
+    EXPECT_EQ(D.FBoundSettings.Keys(), QStringList{"Panel1.Font.Color"});
+    QTest::keyClick(D.tvwProperties, Qt::Key_Space);
+    EXPECT_EQ(Look("Panel1.Font.Color"), "0/0");
+    EXPECT_TRUE(D.FBoundSettings.IsEmpty());
+}
+
+// A chosen path whose component is not on the form (pasted from another form,
+// or deleted since) stays in the list, marked as such.
+TEST_F(PropertyTreeTest, APathToAComponentNotOnTheFormIsKeptAndMarked)
+{
+    LoadForForm(D, Form);
+    D.AddBoundSetting("Edit1.Text", "", "", false);
+    D.AddBoundSetting("edtGone.Text", "", "", false);
+    D.AddBoundSetting("Form1.Left", "", "", false);
+    Show();
+    D.pgcComps->setCurrentWidget(D.tabSelProps);
+    ASSERT_EQ(Items(D.lstProperties), (QStringList{"Edit1.Text", "edtGone.Text", "Form1.Left"}));
+    for (int row = 0; row < D.lstProperties->count(); ++row) {
+        QListWidgetItem *item = D.lstProperties->item(row);
+        const bool gone = item->text() == QLatin1String("edtGone.Text");
+        EXPECT_EQ(item->font().italic(), gone) << item->text().toStdString();
+        EXPECT_EQ(item->toolTip().isEmpty(), !gone) << item->text().toStdString();
+    }
+    EXPECT_EQ(D.lstProperties->item(1)->toolTip(), QString("edtGone is not on this form"));
+}

@@ -234,3 +234,19 @@ TEST_F(QuickMergeTest, CancelAfterClicksChangesNothing)
 }
 
 } // namespace
+
+TEST_F(QuickSelectTest, SpaceChoosesForAllAndRemovesFromAll)
+{
+    Show({"Edit1.text"});
+    SelectComponents(Q, {"Edit1", "edit2"});
+    const auto found = Q.tvwMain->findItems("text", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    Q.tvwMain->setCurrentItem(found.first());
+    Q.tvwMain->setFocus();
+    QTest::keyClick(Q.tvwMain, Qt::Key_Space);
+    EXPECT_EQ(ImageOf(Q, "text"), 1);
+    EXPECT_EQ(Q.FSelected, (QStringList{"Edit1.text", "edit2.text"}));
+    QTest::keyClick(Q.tvwMain, Qt::Key_Space);
+    EXPECT_EQ(ImageOf(Q, "text"), 0);
+    EXPECT_TRUE(Q.FSelected.isEmpty());
+}

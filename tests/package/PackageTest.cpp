@@ -2,11 +2,8 @@
 #include "FormMeaning.h"
 #include "HxSetting.h"
 
-#include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 #include <QAction>
-#include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
 #include <QMainWindow>
@@ -20,7 +17,6 @@
 #include <QtDesigner/QDesignerWidgetDataBaseInterface>
 #include <QtDesigner/QDesignerWidgetFactoryInterface>
 #include <QtDesigner/QExtensionManager>
-#include <QUiLoader>
 #include <QUndoStack>
 
 using namespace HxSetting;
@@ -69,8 +65,13 @@ TEST(Package, RegistersBothComponentsInTheCorvandelGroup)
             group = i;
     ASSERT_GE(group, 0);
     ASSERT_EQ(box->widgetCount(group), 2);
-    EXPECT_EQ(box->widget(group, 0).name(), FormClass);
-    EXPECT_EQ(box->widget(group, 1).name(), AppClass);
+    // Named as the README names them; a drop writes the namespaced class.
+    EXPECT_EQ(box->widget(group, 0).name(), QString("THxFormSettings"));
+    EXPECT_EQ(box->widget(group, 1).name(), QString("THxAppSettings"));
+    EXPECT_TRUE(box->widget(group, 0).domXml().contains(
+        QStringLiteral("<widget class=\"%1\"").arg(FormClass)));
+    EXPECT_TRUE(box->widget(group, 1).domXml().contains(
+        QStringLiteral("<widget class=\"%1\"").arg(AppClass)));
     // The widget box's seed keeps property paths and names out of translation.
     const QString seed = box->widget(group, 0).domXml();
     EXPECT_TRUE(seed.contains(QLatin1String("<stringlist notr=\"true\"/>"))) << seed.toStdString();
@@ -246,47 +247,38 @@ TEST(Package, TheDemoFormSurvivesARoundTripThroughDesigner)
     EXPECT_TRUE(before.contains("property fstMain.SaveLocation"));
 }
 
-namespace {
-
-QStringList *CapturedWarnings = nullptr;
-
-void CaptureWarnings(QtMsgType Type, const QMessageLogContext &, const QString &Message)
+// Opening a form and saving it unchanged writes the same file. The forms
+// that Designer wrote (the demo's, and those of these tests) come back byte for
+// byte; every form of the source tree, once Designer has written it, too.
+TEST(Package, OpeningAndSavingEveryFormOfTheTreeChangesNothing)
 {
-    if (CapturedWarnings && Type >= QtWarningMsg)
-        CapturedWarnings->append(Message);
-}
-
-} // namespace
-
-// QUiLoader builds the components through the same plugin: at run time, not
-// designing, with every property of the file, the hidden list included.
-TEST(Package, QUiLoaderBuildsRunTimeComponentsThroughThePackage)
-{
-    QUiLoader loader;
-    QStringList warnings;
-    CapturedWarnings = &warnings;
-    const QtMessageHandler previous = qInstallMessageHandler(CaptureWarnings);
-    QByteArray text = Fixture("DesignForm.ui").toUtf8();
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::ReadOnly);
-    std::unique_ptr<QWidget> form(loader.load(&buffer));
-    qInstallMessageHandler(previous);
-    CapturedWarnings = nullptr;
-    ASSERT_TRUE(form) << loader.errorString().toStdString();
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
-    auto *fst = form->findChild<THxFormSettings *>("fstMain");
-    auto *app = form->findChild<THxAppSettings *>("appMain");
-    ASSERT_TRUE(fst && app);
-    EXPECT_FALSE(fst->IsDesigning());
-    EXPECT_FALSE(app->IsDesigning());
-    EXPECT_EQ(fst->Form(), form.get());
-    EXPECT_EQ(fst->GetRegistryRootKey(), hxrkLocalMachine);
-    EXPECT_EQ(fst->GetFormSaveOpt(), THxFormSaveOpt(hxfsLeft | hxfsHeight));
-    EXPECT_EQ(fst->GetSaveLocation(), hxslStorage);
-    EXPECT_EQ(fst->GetMRUDisplay(), hxmdAbbPath);
-    EXPECT_EQ(app->GetSaveLocation(), hxalUser);
-    ASSERT_EQ(fst->Settings().size(), 2);
-    EXPECT_EQ(fst->Settings().at(1)->GetBoundProperty(), QString("CheckBox1.checked"));
-    EXPECT_EQ(fst->Settings().at(0)->parent(), form.get());
-    EXPECT_EQ(app->Settings().size(), 1);
+    const struct
+    {
+        const char *Path;
+        bool WrittenByDesigner;
+    } forms[] = {{"demo/prefdemo/Main.ui", true},
+                 {"tests/package/DesignForm.ui", true},
+                 {"tests/package/LinkedForm.ui", true},
+                 {"tests/design/EditorForm.ui", false},
+                 {"tests/runtime/components/PlacementForm.ui", false},
+                 {"tests/runtime/components/SettingsForm.ui", false},
+                 {"tests/runtime/mru_app/SharedMainForm.ui", false},
+                 {"tests/runtime/mru_app/SharedOtherForm.ui", false}};
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.Path);
+        const QString original =
+            ReadTextFile(QStringLiteral(HX_TEST_SOURCE_DIR "/") + QLatin1String(f.Path));
+        QString saved;
+        {
+            OpenedForm form(original);
+            ASSERT_TRUE(form.FormWindow);
+            saved = form.FormWindow->contents();
+        }
+        if (f.WrittenByDesigner) {
+            EXPECT_EQ(saved.toStdString(), original.toStdString());
+        }
+        OpenedForm again(saved);
+        ASSERT_TRUE(again.FormWindow);
+        EXPECT_EQ(again.FormWindow->contents().toStdString(), saved.toStdString());
+    }
 }

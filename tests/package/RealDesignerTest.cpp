@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -99,6 +100,8 @@ TEST(RealDesigner, LoadsThePackageAndOpensTheDemoFormWithoutAWarning)
         << run.Output.toStdString();
     for (const QString &title : run.Titles)
         EXPECT_FALSE(IsWarningWindow(title)) << title.toStdString();
+    // Opening Designer and the form touched none of the developer's settings.
+    EXPECT_FALSE(QFileInfo::exists(run.Home.filePath(QStringLiteral(".config/hxsettings"))));
     // Warnings that Designer prints instead of showing them.
     for (const QString &line : run.Output.split(u'\n')) {
         EXPECT_FALSE(line.contains(QLatin1String("WARNING")) ||

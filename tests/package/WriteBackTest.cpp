@@ -12,16 +12,23 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtDesigner/QDesignerFormEditorInterface>
+#include <QtDesigner/QDesignerFormWindowCursorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
+#include <QtDesigner/QDesignerFormWindowManagerInterface>
 #include <QtDesigner/QDesignerTaskMenuExtension>
 #include <QtDesigner/QDesignerWidgetBoxInterface>
 #include <QtDesigner/QDesignerWidgetFactoryInterface>
 #include <QtDesigner/QExtensionManager>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <QUndoStack>
 #include <stdexcept>
 
@@ -275,12 +282,12 @@ TEST(WriteBackSeed, TheWidgetBoxSeedKeepsThePathsOutOfTranslation)
     QString seed;
     for (int i = 0; i < box->categoryCount(); ++i)
         for (int j = 0; j < box->widgetCount(i); ++j)
-            if (box->widget(i, j).name() == QLatin1String("HxSetting::THxFormSettings"))
+            if (box->widget(i, j).name() == QLatin1String("THxFormSettings"))
                 seed = box->widget(i, j).domXml();
     ASSERT_FALSE(seed.isEmpty());
     // The seed's component, placed on a form of its own.
     QString ui = seed;
-    ui.replace(QLatin1String("<ui language=\"c++\">"),
+    ui.replace(QLatin1String("<ui language=\"c++\" displayname=\"THxFormSettings\">"),
                QLatin1String("<ui version=\"4.0\"><class>SeedForm</class>"
                              "<widget class=\"QWidget\" name=\"SeedForm\">"));
     ui.replace(QLatin1String(" </widget>\n <customwidgets>"),
@@ -306,4 +313,157 @@ TEST(WriteBackSeed, TheWidgetBoxSeedKeepsThePathsOutOfTranslation)
     form->commandHistory()->undo();
     EXPECT_FALSE(SavedProperties(form->contents(), "hxFormSettings").contains("Settings"));
     CloseForm(form);
+}
+
+namespace {
+
+// The body of the retranslateUi() that uic makes of a form file; empty (with
+// a test failure) when uic cannot be run or refuses the file.
+QString RetranslateUiOf(const QString &Ui)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Form.ui"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return {};
+    }
+    file.write(Ui.toUtf8());
+    file.close();
+    QProcess uic;
+    uic.start(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/uic"),
+              {path});
+    if (!uic.waitForFinished(60000) || uic.exitCode() != 0) {
+        ADD_FAILURE() << "uic failed: " << uic.readAllStandardError().toStdString();
+        return {};
+    }
+    const QString code = QString::fromUtf8(uic.readAllStandardOutput());
+    const qsizetype start = code.indexOf(QLatin1String("void retranslateUi("));
+    EXPECT_GE(start, 0) << code.toStdString();
+    return start < 0
+               ? QString()
+               : code.mid(start, code.indexOf(QLatin1String("} // retranslateUi"), start) - start);
+}
+
+QString XmlOf(const QDomElement &Element)
+{
+    QString text;
+    QTextStream stream(&text);
+    Element.save(stream, 0);
+    return text;
+}
+
+} // namespace
+
+// Names and paths that the editors write are never translated, also where
+// the file had them translatable: uic then sets them once in setupUi(), and a
+// language change (retranslateUi()) leaves the store's key as it is. What the
+// editors leave as it was keeps the file's flags.
+TEST(WriteBackUntranslated, EveryStringTheEditorsWriteIsMarkedNotr)
+{
+    QString ui = ReadTextFile(QStringLiteral(HX_PACKAGE_TEST_DIR "/DesignForm.ui"));
+    ui.replace(QLatin1String(" notr=\"true\""), QString());
+    QDesignerFormWindowInterface *form = OpenForm(ui);
+    ASSERT_TRUE(form);
+    auto *fst = form->mainContainer()->findChild<THxFormSettings *>("fstMain");
+    auto *app = form->mainContainer()->findChild<THxAppSettings *>("appMain");
+    ASSERT_TRUE(fst && app);
+    const QString loaded = form->contents();
+    {
+        // Handed on to the linked form component too.
+        ScopedRunner runner([](QDialog &Dialog) {
+            TfrmEditTHxSettings &D = Editor(Dialog);
+            D.edtCompanyName->setText("Acme");
+            D.edtSoftwareName->setText("Payroll");
+            D.btnOK->click();
+        });
+        DoubleClick(app);
+        EXPECT_EQ(runner.Runs, 1);
+    }
+    {
+        ScopedRunner runner([](QDialog &Dialog) {
+            TfrmEditTHxSettings &D = Editor(Dialog);
+            D.edtSoftwareVersion->setText("2.0");
+            ChooseInTree(D, "Edit1.text");
+            D.btnOK->click();
+        });
+        DoubleClick(fst);
+        EXPECT_EQ(runner.Runs, 1);
+    }
+    const QString saved = form->contents();
+    QStringList written;
+    for (const char *component : {"fstMain", "appMain"}) {
+        const auto before = SavedProperties(loaded, component);
+        const auto after = SavedProperties(saved, component);
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (it->tagName() != QLatin1String("string") &&
+                it->tagName() != QLatin1String("stringlist"))
+                continue;
+            if (XmlOf(before.value(it.key())) == XmlOf(*it)) {
+                EXPECT_FALSE(it->hasAttribute("notr"))
+                    << component << "." << it.key().toStdString();
+                continue;
+            }
+            written << QStringLiteral("%1->set%2(").arg(QLatin1String(component), it.key());
+            EXPECT_EQ(it->attribute("notr").toStdString(), "true")
+                << component << "." << it.key().toStdString();
+        }
+    }
+    EXPECT_EQ(written, (QStringList{"fstMain->setCompanyName(", "fstMain->setSettings(",
+                                    "fstMain->setSoftwareName(", "fstMain->setSoftwareVersion(",
+                                    "appMain->setCompanyName(", "appMain->setSoftwareName("}));
+    const QString retranslate = RetranslateUiOf(saved);
+    EXPECT_FALSE(retranslate.isEmpty());
+    for (const QString &call : std::as_const(written))
+        EXPECT_FALSE(retranslate.contains(call)) << call.toStdString() << retranslate.toStdString();
+    CloseForm(form);
+}
+
+// Opening a form keeps the names of its linked form component as the file
+// has them, also where they are not its application component's: opening and
+// saving an unchanged form writes the same file, and copying and pasting the
+// component on its form keeps them too.
+TEST_F(WriteBack, ALinkedFormKeepsItsOwnNamesThroughReopeningAndPasting)
+{
+    ASSERT_EQ(Fst->GetAppSettingsCtrl(), App);
+    FormWindow->cursor()->setWidgetProperty(Fst, "SoftwareVersion", QString("2.0"));
+    ASSERT_EQ(App->GetSoftwareVersion(), QString());
+    const QString saved = FormWindow->contents();
+    EXPECT_EQ(SavedProperties(saved, "fstMain").value("SoftwareVersion").text(), QString("2.0"));
+
+    QDesignerFormWindowInterface *reopened = OpenForm(saved);
+    ASSERT_TRUE(reopened);
+    auto *fst = reopened->mainContainer()->findChild<THxFormSettings *>("fstMain");
+    ASSERT_TRUE(fst);
+    EXPECT_EQ(fst->GetAppSettingsCtrl(),
+              reopened->mainContainer()->findChild<THxAppSettings *>("appMain"));
+    EXPECT_EQ(fst->GetSoftwareVersion(), QString("2.0"));
+    EXPECT_EQ(reopened->contents().toStdString(), saved.toStdString());
+
+    // Copied and pasted on the same form: a second linked component.
+    QDesignerFormWindowManagerInterface *manager = Core()->formWindowManager();
+    manager->setActiveFormWindow(reopened);
+    reopened->clearSelection(false);
+    reopened->selectWidget(fst, true);
+    ProcessEvents();
+    QAction *copy = manager->action(QDesignerFormWindowManagerInterface::CopyAction);
+    QAction *paste = manager->action(QDesignerFormWindowManagerInterface::PasteAction);
+    ASSERT_TRUE(copy->isEnabled());
+    copy->trigger();
+    ProcessEvents();
+    ASSERT_TRUE(paste->isEnabled());
+    paste->trigger();
+    ProcessEvents();
+    const QList<THxFormSettings *> components =
+        reopened->mainContainer()->findChildren<THxFormSettings *>();
+    ASSERT_EQ(components.size(), 2);
+    for (THxFormSettings *component : components) {
+        SCOPED_TRACE(component->objectName().toStdString());
+        EXPECT_EQ(component->GetSoftwareVersion(), QString("2.0"));
+        EXPECT_EQ(SavedProperties(reopened->contents(), component->objectName())
+                      .value("SoftwareVersion")
+                      .text(),
+                  QString("2.0"));
+    }
+    CloseForm(reopened);
 }

@@ -1,6 +1,7 @@
 #include "ComponentsTestSupport.h"
 #include "ExpectRaises.h"
 #include "hx/Registry.h"
+#include "THxAppSettings.h"
 
 #include <gtest/gtest.h>
 #include <QDialog>
@@ -257,4 +258,22 @@ TEST(SettingsContainer, DefaultsFollowTheFormsFrame)
         EXPECT_EQ(settings->GetSaveLocation(), hxslRegistry);
         settings->AssignSaveLocation(hxslStream);
     }
+}
+
+// While designing, the glyph shows the component's name under its icon: a
+// name longer than the glyph keeps its beginning and its end.
+TEST(SettingsContainer, TheGlyphShowsBothEndsOfALongName)
+{
+    QWidget form;
+    const auto glyph = [&form](const QString &Name) {
+        THxAppSettings component(&form);
+        component.setObjectName(Name);
+        component.SetDesigning(true);
+        component.resize(component.sizeHint());
+        return component.grab().toImage();
+    };
+    const QString stem = QStringLiteral("hxAppSettingsOfTheLedgerWindow");
+    EXPECT_NE(glyph(stem + "A"), glyph(stem + "B"));
+    EXPECT_NE(glyph("A" + stem), glyph("B" + stem));
+    EXPECT_NE(glyph("appA"), glyph("appB"));
 }
