@@ -71,8 +71,21 @@ template <typename Visit> void THxFormSettingsPrivate::VisitEach(Pass Direction,
 {
     Q_Q(THxFormSettings);
     hx::ComponentIndexScope components(FForm);
-    for (THxSetting *setting : std::as_const(FSettings))
+    // Found first at a save, a widget made later has no initial value to
+    // compare with: what it holds is saved.
+    ResolvePending(Direction == Pass::Restore);
+    for (THxSetting *setting : std::as_const(FSettings)) {
+        // A bound path that leads nowhere now (a widget already destroyed, a
+        // misspelt or renamed path) is left out of a save: every location
+        // keeps what it stored for it, and no handler is asked to store it.
+        if (Direction == Pass::Save && !FDesigning && !setting->GetBoundProperty().isEmpty() &&
+            setting->GetRelAppSetting().isEmpty() &&
+            !THxSettingPrivate::get(setting)->TargetResolves()) {
+            WarnUnresolved(setting, UnresolvedAt::Save);
+            continue;
+        }
         Apply(setting);
+    }
     FormStateScope formState(*q);
     if (Direction == Pass::Save)
         q->GetFormSettings(formState.List);

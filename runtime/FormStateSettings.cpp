@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QRegion>
 #include <QScreen>
@@ -287,8 +288,14 @@ void THxFormSettingsPrivate::ApplyGeometry(int Left, int Top, int Width, int Hei
         frame->setWindowState(state & ~AwayFromNormal(frame));
     if (moved)
         frame->move(wanted.topLeft());
-    if (resized)
+    if (resized) {
         frame->resize(wanted.size());
+        // The children follow at once, as after a resize by the user, also
+        // while the form is hidden (a hidden widget gets its resize events
+        // only at its show).
+        if (QLayout *layout = frame->layout())
+            layout->activate();
+    }
     if (enlarged) {
         frame->setWindowState(state);
         (frame->isWindow() ? FNormalRect : FMdiNormalGeometry) = wanted;

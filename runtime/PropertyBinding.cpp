@@ -308,6 +308,38 @@ bool THxSettingPrivate::ResolveTarget()
     return true;
 }
 
+bool THxSettingPrivate::TargetResolves()
+{
+    if (FBoundProperty.isEmpty())
+        return false;
+    if (ResolveTarget())
+        return true;
+    QObject *owner = q_func()->Owner();
+    if (!owner)
+        return false;
+    QStringList list;
+    THxSetting::ParseProperty(FBoundProperty, list);
+    if (list.first() == owner->objectName())
+        list.removeFirst();
+    QObject *instance = owner;
+    while (!list.isEmpty()) {
+        const hx::PropInfo prop = hx::GetPropInfo(instance, list.first());
+        if (!prop.IsValid()) {
+            instance = hx::FindComponent(owner, list.first());
+            if (!instance)
+                return false;
+        } else if (prop.Kind() != hx::TypeKind::Class) {
+            return true;
+        } else {
+            instance = hx::GetObjectProp(instance, prop);
+            if (!instance)
+                return false;
+        }
+        list.removeFirst();
+    }
+    return false;
+}
+
 // --- refresh and write-back ----------------------------------------------
 
 void THxSetting::GetProperty()
@@ -343,6 +375,7 @@ void THxSetting::GatherInitVal()
     Q_D(THxSetting);
     if (d->FBoundProperty.isEmpty())
         return;
+    d->FInitUnknown = !d->TargetResolves();
     d->FInitValue = d->ResolveTarget() ? ReadProperty(d->FTarget.Object, d->FTarget.Prop)
                                        : GetPropertyValue(d->FBoundProperty);
 }

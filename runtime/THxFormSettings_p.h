@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 
 class QEvent;
 
@@ -44,6 +45,16 @@ public:
     // restore applies it after.
     enum class Pass { Save, Restore };
     template <typename Visit> void VisitEach(Pass Direction, Visit &&Apply);
+    // Bound paths that lead nowhere: told once per path under "hx.settings";
+    // those that did not resolve when the form loaded are taken up once they
+    // do (a widget made later): their initial value is taken then, and a
+    // value restored meanwhile is written into the property.
+    enum class UnresolvedAt { Load, Save };
+    void WarnUnresolved(THxSetting *Setting, UnresolvedAt When);
+    void ResolvePending(bool TakeInitial = true);
+    QList<QPointer<THxSetting>> FPendingSettings;
+    QSet<QString> FWarnedPaths;
+
     // The key below which the registry keeps the form's settings.
     QString RegistryKeyPath() const;
 
@@ -80,6 +91,7 @@ public:
     bool FFormHooked = false;
     bool FAppHooked = false;
     QMetaObject::Connection FFormDestroyedHook;
+    QMetaObject::Connection FDialogFinishedHook;
     QMetaObject::Connection FAppQuitHook;
     // Names from the form file, resolved once the form has loaded.
     QString FPendingMRUMenuName;

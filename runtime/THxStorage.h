@@ -38,11 +38,16 @@ public:
     static bool IsStorageFile(const QString &FileName);
     static void ParsePathName(QString Path, QStringList &List);
 
+    // Without Create, a storage or stream that cannot be opened for writing
+    // (a file opened read-only) is opened for reading.
     bool OpenSubStorage(const std::shared_ptr<hx::IStorage> &Parent, QStringList &Names,
                         bool Create);
     bool CloseSubStorage();
     bool OpenStream(const QString &Path, const QString &Name, bool Create);
     bool CloseStream();
+    // Removes the stream Name at Path (no storage is created); false when
+    // there is none or it cannot be removed.
+    bool DestroyStream(const QString &Path, const QString &Name);
     // The open stream as a random-access device; null while none is open.
     QIODevice *Device() const;
     // Writes what the root storage holds back to its file; false when that
@@ -73,6 +78,10 @@ public:
     bool ReadBytes(qint32 Count, QByteArray &Bytes);
 
 private:
+    // The storage at Path below the root (kept open in the wrapper), or the
+    // one open already when Path is empty.
+    bool OpenPath(const QString &Path, bool Create);
+
     const std::unique_ptr<THxStoragePrivate> d;
 };
 

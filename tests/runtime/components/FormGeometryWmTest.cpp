@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QBuffer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -184,6 +186,76 @@ std::vector<Scenario> Scenarios()
 
 INSTANTIATE_TEST_SUITE_P(FormKindsAndLocations, RestoreAtFirstShow,
                          ::testing::ValuesIn(Scenarios()), ScenarioName);
+
+// A restored form is laid out as a resize to its restored size would leave
+// it: every layout spans its widget, the line edit its row.
+
+namespace {
+
+QString LayoutMisfit(QWidget *Form)
+{
+    QList<QWidget *> widgets = Form->findChildren<QWidget *>();
+    widgets.prepend(Form);
+    for (QWidget *widget : std::as_const(widgets)) {
+        // The layouts an application makes (Qt's own widgets lay out their
+        // parts in layouts of other rules).
+        if (!widget->isVisible() || !qobject_cast<QBoxLayout *>(widget->layout()) ||
+            (widget != Form && widget->isWindow()))
+            continue;
+        const QRect laidOut = widget->layout()->geometry();
+        if (laidOut != widget->contentsRect())
+            return QString("the layout of %1 \"%2\" spans %3x%4 in %5x%6")
+                .arg(widget->metaObject()->className(), widget->objectName())
+                .arg(laidOut.width())
+                .arg(laidOut.height())
+                .arg(widget->width())
+                .arg(widget->height());
+    }
+    const auto *edit = Form->findChild<QLineEdit *>("Edit1");
+    if (!edit)
+        return "no Edit1";
+    const QWidget *host = edit->parentWidget();
+    const QMargins margins = host->layout()->contentsMargins();
+    const int row = host->contentsRect().width() - margins.left() - margins.right();
+    if (edit->width() != row)
+        return QString("Edit1 is %1 px wide in a row of %2 px").arg(edit->width()).arg(row);
+    return {};
+}
+
+} // namespace
+
+class RestoredLayout : public ::testing::TestWithParam<Kind>
+{
+};
+
+TEST_P(RestoredLayout, FitsTheRestoredSizeAtTheFirstShow)
+{
+    const Placed target = Target(GetParam());
+    {
+        FormRun first(GetParam(), hxslRegistry);
+        first.Show();
+        if (first.Now().State)
+            first.ShowNormal();
+        first.PlaceAsUser(target.Position, target.Size, {});
+        ASSERT_EQ(first.Now(), target) << "the user could not place the form";
+        first.Close();
+    }
+    FormRun next(GetParam(), hxslRegistry);
+    next.Show();
+    ASSERT_EQ(next.Now().Size, target.Size);
+    // Nothing but the event loop runs: no resize by the user.
+    QString misfit;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (misfit = LayoutMisfit(next.Form)).isEmpty(); }, 2000))
+        << misfit.toStdString();
+    next.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(FormKinds, RestoredLayout,
+                         ::testing::Values(Kind::UicForm, Kind::CodeForm, Kind::MainWindow,
+                                           Kind::Dialog, Kind::MdiChild),
+                         [](const ::testing::TestParamInfo<Kind> &Info) {
+                             return std::string(KindName(Info.param));
+                         });
 
 // Runs in processes of their own: the test program started again, once per
 // run, over one configuration folder, on the screen of the display given.

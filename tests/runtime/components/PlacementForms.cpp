@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <QDialog>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace HxSetting;
@@ -184,6 +186,15 @@ FormRun::FormRun(Kind FormKind, THxSaveLocationType Location)
         auto *central = new QWidget(window);
         AddControls(central);
         window->setCentralWidget(central);
+        // Bars and docks take their part of the window's layout.
+        window->addToolBar("Tools")->addAction("Open");
+        auto *dock = new QDockWidget("Notes", window);
+        dock->setObjectName("dockNotes");
+        auto *notes = new QWidget(dock);
+        new QVBoxLayout(notes);
+        notes->layout()->addWidget(new QPushButton("Note", notes));
+        dock->setWidget(notes);
+        window->addDockWidget(Qt::LeftDockWidgetArea, dock);
         window->resize(400, 300);
         Form = window;
         Settings = AddComponent(Form, Location);
@@ -244,6 +255,9 @@ void FormRun::Settle(Qt::WindowStates Expected)
         return;
     }
     (void)QTest::qWaitForWindowExposed(window, 3000);
+    // Without a window manager there is no frame to wait for.
+    if (QGuiApplication::platformName() != "xcb")
+        return;
     // The frame arrives when the window manager has reparented the window.
     (void)QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, 3000);
     if (!FSubWindow && (Expected & Qt::WindowMaximized)) {
