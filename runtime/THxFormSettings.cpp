@@ -426,6 +426,8 @@ void THxFormSettings::Loaded()
             if (THxSettingPrivate::get(setting)->FInitUnknown) {
                 d->FPendingSettings.append(setting);
                 d->WarnUnresolved(setting, THxFormSettingsPrivate::UnresolvedAt::Load);
+            } else {
+                d->WarnUnkeptType(setting);
             }
         }
     }
@@ -455,6 +457,23 @@ void THxFormSettingsPrivate::WarnUnresolved(THxSetting *Setting, UnresolvedAt Wh
                    .arg(form, component, path);
 }
 
+void THxFormSettingsPrivate::WarnUnkeptType(THxSetting *Setting)
+{
+    hx::PropInfo property;
+    if (!THxSettingPrivate::get(Setting)->TargetResolves(&property) ||
+        property.Kind() != hx::TypeKind::Other)
+        return;
+    const QString path = Setting->GetBoundProperty();
+    if (FWarnedPaths.contains(path))
+        return;
+    FWarnedPaths.insert(path);
+    qCWarning(lcHxSettings).noquote()
+        << QStringLiteral("Form \"%1\", THxFormSettings \"%2\": the property path \"%3\" "
+                          "names a property of type \"%4\", whose values are not kept")
+               .arg(FForm ? FormKeyName() : QString(), q_func()->objectName(), path,
+                    QString::fromLatin1(property.Type().name()));
+}
+
 void THxFormSettingsPrivate::ResolvePending(bool TakeInitial)
 {
     if (FPendingSettings.isEmpty() || FDesigning || !FLoadedDone)
@@ -473,6 +492,7 @@ void THxFormSettingsPrivate::ResolvePending(bool TakeInitial)
         // one; what a restore read meanwhile goes into it now.
         const THxSmallVariant restored = setting->Value();
         setting->GatherInitVal();
+        WarnUnkeptType(setting);
         if (restored.VType != hxsvNA) {
             setting->AssignValue(restored);
             setting->SetProperty();

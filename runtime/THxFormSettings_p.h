@@ -52,6 +52,8 @@ public:
     enum class UnresolvedAt { Load, Save };
     void WarnUnresolved(THxSetting *Setting, UnresolvedAt When);
     void ResolvePending(bool TakeInitial = true);
+    // A path to a property of a type whose values are not kept: told once.
+    void WarnUnkeptType(THxSetting *Setting);
     QList<QPointer<THxSetting>> FPendingSettings;
     QSet<QString> FWarnedPaths;
 

@@ -53,7 +53,8 @@ public:
     // Whether the bound path now leads to a property (through components,
     // object-valued properties and all): a path that does not cannot tell
     // its value, so nothing stored for it may be taken as unchanged.
-    bool TargetResolves();
+    // Final, when given, receives the property it leads to.
+    bool TargetResolves(hx::PropInfo *Final = nullptr);
     // The held value into a property that is not object-valued.
     void WriteToProperty(QObject *Instance, const hx::PropInfo &Prop);
 

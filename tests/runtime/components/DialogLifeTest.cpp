@@ -133,7 +133,7 @@ TEST(DialogDeleted, WithoutFinishingKeepsWhatIsStoredAndSaysSoOncePerPath)
         delete dialog;
     }
     ASSERT_EQ(log.Messages.size(), 2) << log.Messages.join('\n').toStdString();
-    for (const QString &path : {"Edit1.text", "SpinBox1.value"}) {
+    for (const QString path : {"Edit1.text", "SpinBox1.value"}) {
         const QStringList told = log.Messages.filter('"' + path + '"');
         ASSERT_EQ(told.size(), 1) << path.toStdString();
         EXPECT_TRUE(told.first().contains("\"MemberDialog\"")) << told.first().toStdString();
@@ -259,8 +259,9 @@ TEST_P(GoneWidget, LeavesItsStoredValueInPlace)
         EXPECT_TRUE(log.Messages.first().contains("\"Edit1.Text\""));
         EXPECT_TRUE(log.Messages.first().contains("\"GoneForm\""));
         EXPECT_TRUE(log.Messages.first().contains("\"fstMain\""));
-        if (GetParam() == Place::User)
+        if (GetParam() == Place::User) {
             EXPECT_EQ(location.Store.Saved.count("Edit1.Text"), 1); // the first save only
+        }
     }
     TestForm next(hxslStream, {}, "GoneForm");
     location.Prepare(next);
@@ -281,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Locations, GoneWidget,
 TEST(UnresolvedPath, IsToldOncePerPathAndFormAtLoad)
 {
     LogCapture log("hx.settings", QtWarningMsg);
-    for (const QString &name : {"SpeltForm1", "SpeltForm2"}) {
+    for (const QString name : {"SpeltForm1", "SpeltForm2"}) {
         TestForm form(hxslStream, {}, name);
         form.fstMain->setSettings({"", "Edti1.Text", "", "False", //
                                    "Second", "Edti1.Text", "", "False"});
