@@ -87,6 +87,15 @@ template <typename Visit> void THxFormSettingsPrivate::VisitEach(Pass Direction,
         Apply(setting);
     }
     FormStateScope formState(*q);
+    // Where the compositor has put a window is not told to it: a position
+    // saved now would be 0,0 over the one an earlier session stored.
+    if (Direction == Pass::Save && PositionUnknown())
+        formState.List.removeIf([](THxSetting *Setting) {
+            const bool position = Setting->GetName() == u"Left" || Setting->GetName() == u"Top";
+            if (position)
+                delete Setting;
+            return position;
+        });
     if (Direction == Pass::Save)
         q->GetFormSettings(formState.List);
     for (THxSetting *setting : std::as_const(formState.List))

@@ -260,10 +260,18 @@ void THxFormSettings::GetFormSettings(const QList<THxSetting *> &List)
 
 // Apply
 
+bool THxFormSettingsPrivate::PositionUnknown() const
+{
+    static const bool wayland = QGuiApplication::platformName().startsWith(u"wayland");
+    return wayland && FForm && Frame()->isWindow();
+}
+
 void THxFormSettingsPrivate::ApplyGeometry(int Left, int Top, int Width, int Height)
 {
     if (!FForm)
         return;
+    if (PositionUnknown())
+        Left = Top = NotStored;
     QWidget *frame = Frame();
     const bool moves = Left != NotStored || Top != NotStored;
     const bool resizes = Width != NotStored || Height != NotStored;

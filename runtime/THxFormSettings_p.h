@@ -71,6 +71,9 @@ public:
     QPoint NormalFramePosition() const;
     QSize NormalSize() const;
     void ApplyGeometry(int Left, int Top, int Width, int Height);
+    // A window on a Wayland compositor, which places windows itself and does
+    // not tell the application where: its position can be neither read nor set.
+    bool PositionUnknown() const;
     void ApplyWindowState(Qt::WindowStates State);
     QRect OnScreen(const QRect &Placement) const;
     void KeepFirstShowSize();

@@ -2,6 +2,7 @@
 // maximizing as a user sees them (run by run-under-openbox.sh).
 
 #include "ComponentsTestSupport.h"
+#include "LogCapture.h"
 #include "PlacementForms.h"
 #include "registry/Registry.h"
 
@@ -370,3 +371,87 @@ TEST(PlacementInOwnProcesses, APlaceOffTheSmallerScreenComesBackInsideIt)
     RunInOwnProcess(Screen(1), "100 80 400 300");
     EXPECT_EQ(RunInOwnProcess(Screen(1)).toStdString(), "100,80 400x300 state 0");
 }
+
+// Under a Wayland compositor, which places windows itself: size and state come
+// back, run after run; the position a run cannot know leaves the stored one
+// alone (run by run-under-weston.sh).
+
+namespace {
+
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith("wayland");
+}
+
+QString KeyOf(Kind FormKind)
+{
+    return QString("Software\\HxTest\\Placement\\") +
+           (FormKind == Kind::UicForm ? "PlacementForm" : "MainWindowForm");
+}
+
+} // namespace
+
+class OnAWaylandCompositor : public ::testing::TestWithParam<Kind>
+{
+};
+
+TEST_P(OnAWaylandCompositor, SizeAndStateComeBackAndAKnownPositionStays)
+{
+    if (!OnWayland())
+        GTEST_SKIP() << "needs Qt's wayland platform";
+    const QString key = KeyOf(GetParam());
+    {
+        // Where an earlier session on X11 left the form.
+        hx::TRegistry registry(hx::HKEY_CURRENT_USER);
+        registry.DeleteKey(key);
+        ASSERT_TRUE(registry.OpenKey(key, true));
+        registry.WriteInteger("Left", 250);
+        registry.WriteInteger("Top", 260);
+    }
+    LogCapture log(nullptr, QtWarningMsg);
+    const QSize size(500, 380);
+    {
+        FormRun first(GetParam(), hxslRegistry);
+        first.Show();
+        if (first.Now().State)
+            first.ShowNormal();
+        first.Frame->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&first, &size] { return first.Frame->size() == size; }, 3000));
+        first.Close();
+    }
+    for (int run = 2; run <= Runs; ++run) {
+        FormRun next(GetParam(), hxslRegistry);
+        next.Show();
+        EXPECT_EQ(next.Frame->size(), size) << "run " << run;
+        EXPECT_FALSE(next.Frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+        if (run == 3) {
+            next.Frame->showMaximized();
+            ASSERT_TRUE(QTest::qWaitFor([&next] { return next.Frame->isMaximized(); }, 3000));
+            (void)QTest::qWaitFor([&next, &size] { return next.Frame->size() != size; }, 3000);
+            next.Close();
+            FormRun maximized(GetParam(), hxslRegistry);
+            maximized.Show();
+            EXPECT_TRUE(
+                QTest::qWaitFor([&maximized] { return maximized.Frame->isMaximized(); }, 3000));
+            maximized.ShowNormal();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&maximized, &size] { return maximized.Frame->size() == size; }, 3000))
+                << maximized.Now();
+            maximized.Close();
+            continue;
+        }
+        next.Close();
+    }
+    hx::TRegistry registry(hx::HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.OpenKey(key, false));
+    EXPECT_EQ(registry.ReadInteger("Left"), 250);
+    EXPECT_EQ(registry.ReadInteger("Top"), 260);
+    EXPECT_EQ(registry.ReadInteger("Width"), size.width());
+    EXPECT_TRUE(log.Messages.isEmpty()) << log.Lines.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(FormKinds, OnAWaylandCompositor,
+                         ::testing::Values(Kind::UicForm, Kind::MainWindow),
+                         [](const ::testing::TestParamInfo<Kind> &Info) {
+                             return std::string(KindName(Info.param));
+                         });
