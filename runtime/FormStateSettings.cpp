@@ -7,9 +7,9 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QLayout>
 #include <QMdiSubWindow>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -296,14 +296,8 @@ void THxFormSettingsPrivate::ApplyGeometry(int Left, int Top, int Width, int Hei
         frame->setWindowState(state & ~AwayFromNormal(frame));
     if (moved)
         frame->move(wanted.topLeft());
-    if (resized) {
+    if (resized)
         frame->resize(wanted.size());
-        // The children follow at once, as after a resize by the user, also
-        // while the form is hidden (a hidden widget gets its resize events
-        // only at its show).
-        if (QLayout *layout = frame->layout())
-            layout->activate();
-    }
     if (enlarged) {
         frame->setWindowState(state);
         (frame->isWindow() ? FNormalRect : FMdiNormalGeometry) = wanted;
@@ -396,6 +390,15 @@ void THxFormSettingsPrivate::ApplyFirstShowPlacement()
     if (!placement.Pending || !FForm)
         return;
     QWidget *frame = Frame();
+    if (placement.Resizes && frame->isWindow()) {
+        // The resize event Qt sends a never-resized window before its show
+        // carries its size hint and reaches the layout before the restored
+        // size is put back (KeepFirstShowSize); the form, visible now, gets
+        // the event of its restored size, and its layout follows, as after a
+        // resize by the user.
+        QResizeEvent resized(frame->size(), placement.Rect.size());
+        QCoreApplication::sendEvent(frame, &resized);
+    }
     const Qt::WindowStates away = Enlarged | Qt::WindowMinimized;
     const Qt::WindowStates current = frame->windowState();
     const Qt::WindowStates wanted = placement.State ? placement.State : current;

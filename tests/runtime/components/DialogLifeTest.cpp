@@ -113,6 +113,26 @@ INSTANTIATE_TEST_SUITE_P(Ways, DialogFinish,
                                                                    : "Done";
                          });
 
+// Run through exec() at the size it was left at, the dialog is laid out as a
+// resize to that size would leave it.
+TEST(DialogLayout, FitsTheRestoredSizeThroughExec)
+{
+    ClearKey("Software\\HxTestDialogs\\MemberDialog");
+    RunDialog([](MemberDialog &Dialog) {
+        Dialog.resize(520, 310);
+        ASSERT_TRUE(QTest::qWaitFor([&Dialog] { return Dialog.width() == 520; }, 2000));
+        Dialog.accept();
+    });
+    RunDialog([](MemberDialog &Dialog) {
+        EXPECT_EQ(Dialog.size(), QSize(520, 310));
+        const QMargins margins = Dialog.layout()->contentsMargins();
+        const int row = Dialog.contentsRect().width() - margins.left() - margins.right();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Dialog.Edit1.width() == row; }, 1000))
+            << "Edit1 is " << Dialog.Edit1.width() << " px wide in a row of " << row << " px";
+        Dialog.accept();
+    });
+}
+
 // Deleted without being finished: the member widgets are gone when the form
 // component saves, so it cannot tell their values; what is stored stays.
 TEST(DialogDeleted, WithoutFinishingKeepsWhatIsStoredAndSaysSoOncePerPath)

@@ -253,7 +253,7 @@ TEST_P(RestoredLayout, FitsTheRestoredSizeAtTheFirstShow)
 
 INSTANTIATE_TEST_SUITE_P(FormKinds, RestoredLayout,
                          ::testing::Values(Kind::UicForm, Kind::CodeForm, Kind::MainWindow,
-                                           Kind::Dialog, Kind::MdiChild),
+                                           Kind::Dialog, Kind::PlainDialog, Kind::MdiChild),
                          [](const ::testing::TestParamInfo<Kind> &Info) {
                              return std::string(KindName(Info.param));
                          });

@@ -33,6 +33,8 @@ const char *KindName(Kind Value)
         return "Dialog";
     case Kind::MdiChild:
         return "MdiChild";
+    case Kind::PlainDialog:
+        return "PlainDialog";
     }
     return "?";
 }
@@ -205,6 +207,12 @@ FormRun::FormRun(Kind FormKind, THxSaveLocationType Location)
         Form->setObjectName("DialogForm");
         AddControls(Form);
         Form->resize(300, 180);
+        Settings = AddComponent(Form, Location);
+        break;
+    case Kind::PlainDialog:
+        Form = new QDialog;
+        Form->setObjectName("PlainDialogForm");
+        AddControls(Form);
         Settings = AddComponent(Form, Location);
         break;
     case Kind::MdiChild: {
