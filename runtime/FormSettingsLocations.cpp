@@ -72,8 +72,8 @@ template <typename Visit> void THxFormSettingsPrivate::VisitEach(Pass Direction,
     Q_Q(THxFormSettings);
     hx::ComponentIndexScope components(FForm);
     // Found first at a save, a widget made later has no initial value to
-    // compare with: what it holds is saved.
-    ResolvePending(Direction == Pass::Restore);
+    // compare with: what it holds is saved, and is its initial value from then on.
+    const QList<THxSetting *> foundNow = ResolvePending(Direction == Pass::Restore);
     for (THxSetting *setting : std::as_const(FSettings)) {
         // A bound path that leads nowhere now (a widget already destroyed, a
         // misspelt or renamed path) is left out of a save: every location
@@ -86,6 +86,8 @@ template <typename Visit> void THxFormSettingsPrivate::VisitEach(Pass Direction,
         }
         Apply(setting);
     }
+    for (THxSetting *setting : foundNow)
+        setting->GatherInitVal();
     FormStateScope formState(*q);
     // Where the compositor has put a window is not told to it: a position
     // saved now would be 0,0 over the one an earlier session stored.

@@ -474,10 +474,11 @@ void THxFormSettingsPrivate::WarnUnkeptType(THxSetting *Setting)
                     QString::fromLatin1(property.Type().name()));
 }
 
-void THxFormSettingsPrivate::ResolvePending(bool TakeInitial)
+QList<THxSetting *> THxFormSettingsPrivate::ResolvePending(bool TakeInitial)
 {
+    QList<THxSetting *> found;
     if (FPendingSettings.isEmpty() || FDesigning || !FLoadedDone)
-        return;
+        return found;
     hx::ComponentIndexScope components(FForm);
     for (qsizetype i = 0; i < FPendingSettings.size();) {
         THxSetting *setting = FPendingSettings.at(i);
@@ -486,8 +487,12 @@ void THxFormSettingsPrivate::ResolvePending(bool TakeInitial)
             continue;
         }
         FPendingSettings.removeAt(i);
-        if (!setting || !TakeInitial)
+        if (!setting)
             continue;
+        if (!TakeInitial) {
+            found.append(setting);
+            continue;
+        }
         // The value the widget had when it was first found is its initial
         // one; what a restore read meanwhile goes into it now.
         const THxSmallVariant restored = setting->Value();
@@ -498,6 +503,7 @@ void THxFormSettingsPrivate::ResolvePending(bool TakeInitial)
             setting->SetProperty();
         }
     }
+    return found;
 }
 
 void THxFormSettings::DoShutdown()

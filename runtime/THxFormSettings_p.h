@@ -51,7 +51,9 @@ public:
     // value restored meanwhile is written into the property.
     enum class UnresolvedAt { Load, Save };
     void WarnUnresolved(THxSetting *Setting, UnresolvedAt When);
-    void ResolvePending(bool TakeInitial = true);
+    // Without TakeInitial, returns the settings that resolved, whose initial
+    // values are still to be taken.
+    QList<THxSetting *> ResolvePending(bool TakeInitial = true);
     // A path to a property of a type whose values are not kept: told once.
     void WarnUnkeptType(THxSetting *Setting);
     QList<QPointer<THxSetting>> FPendingSettings;

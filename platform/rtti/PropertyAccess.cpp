@@ -301,7 +301,7 @@ bool SetFloatProp(QObject *Instance, const PropInfo &Prop, long double Value)
         break;
     case QMetaType::QDateTime: {
         // The number is the local wall-clock time of the instant; a property
-        // that holds another time spec gets the same instant in that spec.
+        // that holds UTC, an offset or a time zone gets the same instant in it.
         QDateTime local = NumberToDateTime(number);
         const QDateTime held = Read(Instance, Prop).toDateTime();
         if (held.isValid() && local.isValid()) {
