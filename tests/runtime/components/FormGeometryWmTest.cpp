@@ -237,8 +237,11 @@ TEST_P(RestoredLayout, FitsTheRestoredSizeAtTheFirstShow)
         first.Show();
         if (first.Now().State)
             first.ShowNormal();
-        first.PlaceAsUser(target.Position, target.Size, {});
-        ASSERT_EQ(first.Now(), target) << "the user could not place the form";
+        // Only the size matters here: where a window manager lets a dialog
+        // go is its own affair.
+        first.Frame->resize(target.Size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.Frame->size() == target.Size; }, 3000))
+            << "the user could not size the form";
         first.Close();
     }
     FormRun next(GetParam(), hxslRegistry);
