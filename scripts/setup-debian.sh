@@ -20,6 +20,7 @@ packages=(
   qt6-tools-dev-tools designer-qt6
   libgtest-dev libgmock-dev libbenchmark-dev
   x11vnc
+  weston qt6-wayland
   python3 python3-olefile libgsf-bin libwin-hivex-perl libhivex-bin chntpw
   doxygen
   nodejs npm

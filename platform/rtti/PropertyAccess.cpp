@@ -13,6 +13,7 @@
 #include <QMetaEnum>
 #include <QObject>
 #include <QTime>
+#include <QTimeZone>
 
 namespace hx {
 
@@ -52,6 +53,16 @@ TypeKind KindOf(const QMetaProperty &Property)
         return TypeKind::StringList;
     case QMetaType::QVariant:
         return TypeKind::Variant;
+    case QMetaType::QColor:
+    case QMetaType::QFont:
+    case QMetaType::QSize:
+    case QMetaType::QPoint:
+    case QMetaType::QRect:
+    case QMetaType::QUrl:
+    case QMetaType::QKeySequence:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return TypeKind::Text;
     default:
         break;
     }
@@ -288,9 +299,29 @@ bool SetFloatProp(QObject *Instance, const PropInfo &Prop, long double Value)
     case QMetaType::Float:
         value = QVariant(float(number));
         break;
-    case QMetaType::QDateTime:
-        value = QVariant(NumberToDateTime(number));
+    case QMetaType::QDateTime: {
+        // The number is the local wall-clock time of the instant; a property
+        // that holds UTC, an offset or a time zone gets the same instant in it.
+        QDateTime local = NumberToDateTime(number);
+        const QDateTime held = Read(Instance, Prop).toDateTime();
+        if (held.isValid() && local.isValid()) {
+            switch (held.timeSpec()) {
+            case Qt::UTC:
+                local = local.toUTC();
+                break;
+            case Qt::OffsetFromUTC:
+                local = local.toOffsetFromUtc(held.offsetFromUtc());
+                break;
+            case Qt::TimeZone:
+                local = local.toTimeZone(held.timeZone());
+                break;
+            case Qt::LocalTime:
+                break;
+            }
+        }
+        value = QVariant(local);
         break;
+    }
     case QMetaType::QDate:
         value = QVariant(NumberToDate(number));
         break;
@@ -350,6 +381,20 @@ bool SetStringListProp(QObject *Instance, const PropInfo &Prop, const QStringLis
     if (Prop.Kind() != TypeKind::StringList)
         return false;
     return Write(Instance, Prop, QVariant(Value));
+}
+
+QVariant GetValueProp(const QObject *Instance, const PropInfo &Prop)
+{
+    if (Prop.Kind() != TypeKind::Text)
+        return QVariant();
+    return Read(Instance, Prop);
+}
+
+bool SetValueProp(QObject *Instance, const PropInfo &Prop, const QVariant &Value)
+{
+    if (Prop.Kind() != TypeKind::Text)
+        return false;
+    return Write(Instance, Prop, Value);
 }
 
 QVariant GetVariantProp(const QObject *Instance, const PropInfo &Prop)

@@ -28,7 +28,11 @@ enum class TypeKind {
     Class,       // pointers to QObject subclasses
     StringList,  // QStringList
     Variant,     // QVariant
-    Other,       // everything else: read as nothing, never written
+    // Qt value types kept as their text forms: QColor, QFont, QSize, QPoint,
+    // QRect, QUrl, QKeySequence, qint64, quint64 (GetValueProp/SetValueProp
+    // move them as variants of their own type)
+    Text,
+    Other, // everything else: read as nothing, never written
 };
 
 // One member of a set type: its ordinal (the bit number) and its name.
@@ -82,6 +86,11 @@ QObject *GetObjectProp(const QObject *Instance, const PropInfo &Prop);
 
 QStringList GetStringListProp(const QObject *Instance, const PropInfo &Prop);
 bool SetStringListProp(QObject *Instance, const PropInfo &Prop, const QStringList &Value);
+
+// Text values as a variant of the property's own type; a write takes only a
+// variant of exactly that type.
+QVariant GetValueProp(const QObject *Instance, const PropInfo &Prop);
+bool SetValueProp(QObject *Instance, const PropInfo &Prop, const QVariant &Value);
 
 QVariant GetVariantProp(const QObject *Instance, const PropInfo &Prop);
 bool SetVariantProp(QObject *Instance, const PropInfo &Prop, const QVariant &Value);

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -259,10 +260,18 @@ void THxFormSettings::GetFormSettings(const QList<THxSetting *> &List)
 
 // Apply
 
+bool THxFormSettingsPrivate::PositionUnknown() const
+{
+    static const bool wayland = QGuiApplication::platformName().startsWith(u"wayland");
+    return wayland && FForm && Frame()->isWindow();
+}
+
 void THxFormSettingsPrivate::ApplyGeometry(int Left, int Top, int Width, int Height)
 {
     if (!FForm)
         return;
+    if (PositionUnknown())
+        Left = Top = NotStored;
     QWidget *frame = Frame();
     const bool moves = Left != NotStored || Top != NotStored;
     const bool resizes = Width != NotStored || Height != NotStored;
@@ -381,6 +390,15 @@ void THxFormSettingsPrivate::ApplyFirstShowPlacement()
     if (!placement.Pending || !FForm)
         return;
     QWidget *frame = Frame();
+    if (placement.Resizes && frame->isWindow()) {
+        // The resize event Qt sends a never-resized window before its show
+        // carries its size hint and reaches the layout before the restored
+        // size is put back (KeepFirstShowSize); the form, visible now, gets
+        // the event of its restored size, and its layout follows, as after a
+        // resize by the user.
+        QResizeEvent resized(frame->size(), placement.Rect.size());
+        QCoreApplication::sendEvent(frame, &resized);
+    }
     const Qt::WindowStates away = Enlarged | Qt::WindowMinimized;
     const Qt::WindowStates current = frame->windowState();
     const Qt::WindowStates wanted = placement.State ? placement.State : current;

@@ -55,20 +55,64 @@ THxAppSettings::~THxAppSettings()
     ClearSettings();
 }
 
-// The save at shutdown: at the first of its form's first close, the
-// application's quit and its own destruction, so that handlers on the form
-// are called while the form lives. One that never loaded has restored
-// nothing, so it has nothing to save.
+// The save at shutdown: at the first of its form's close, the application's
+// quit and its own destruction, so that handlers on the form are called while
+// the form lives; and at each of them after that when another form has pushed
+// a value since the last save. One that never loaded has restored nothing, so
+// it has nothing to save.
 void THxAppSettings::DoShutdown()
 {
     Q_D(THxAppSettings);
-    if (IsDesigning() || d->FShutdownDone || !LoadedDone())
+    if (IsDesigning() || !LoadedDone() || (d->FShutdownDone && !d->ChangedSinceSave()))
         return;
     if (d->FSaveLocation == hxalRegistry)
         SaveToRegistry();
     else
         SaveToUser();
     d->FShutdownDone = true;
+}
+
+namespace {
+
+bool SameValue(const THxSmallVariant &A, const THxSmallVariant &B)
+{
+    if (A.VType != B.VType)
+        return false;
+    switch (A.VType) {
+    case hxsvNA:
+        return true;
+    case hxsvString:
+    case hxsvVariant:
+    case hxsvStrings:
+        return A.VText == B.VText;
+    case hxsvInteger:
+        return A.VInteger == B.VInteger;
+    case hxsvFloat:
+    case hxsvDateTime:
+        return A.VFloat == B.VFloat;
+    case hxsvBoolean:
+        return A.VBoolean == B.VBoolean;
+    }
+    return false;
+}
+
+} // namespace
+
+void THxAppSettingsPrivate::KeepSavedValues()
+{
+    FSavedValues.clear();
+    for (const THxSetting *setting : std::as_const(FSettings))
+        FSavedValues.append(setting->Value());
+}
+
+bool THxAppSettingsPrivate::ChangedSinceSave() const
+{
+    if (FSavedValues.size() != FSettings.size())
+        return true;
+    for (qsizetype i = 0; i < FSettings.size(); ++i)
+        if (!SameValue(FSettings.at(i)->Value(), FSavedValues.at(i)))
+            return true;
+    return false;
 }
 
 bool THxAppSettings::eventFilter(QObject *Watched, QEvent *Event)
@@ -122,6 +166,8 @@ void THxAppSettings::SaveToRegistry()
     const QString keyPath = GetSettingsKeyPath(AppSettingsLeaf);
     for (THxSetting *setting : std::as_const(d->FSettings))
         setting->SaveToRegistry(registry, keyPath);
+    registry.Flush();
+    d->KeepSavedValues();
 }
 
 void THxAppSettings::RestoreFromRegistry()
@@ -141,6 +187,7 @@ void THxAppSettings::SaveToUser()
         return;
     for (THxSetting *setting : std::as_const(d->FSettings))
         Q_EMIT OnUserSave(this, setting);
+    d->KeepSavedValues();
 }
 
 void THxAppSettings::RestoreFromUser()

@@ -3,6 +3,7 @@
 // Internal to the library: the state of a THxAppSettings and its links.
 
 #include "THxAppSettings.h"
+#include "THxSetting.h"
 #include "THxSettings_p.h"
 
 #include <QPointer>
@@ -32,6 +33,12 @@ public:
         const QObject *Address;
         QMetaObject::Connection Hook;
     };
+
+    // The values as the last save left them: a shutdown event after the
+    // first saves again only when one of them has changed since.
+    void KeepSavedValues();
+    bool ChangedSinceSave() const;
+    QList<THxSmallVariant> FSavedValues;
 
     THxAppSaveLocType FSaveLocation = hxalRegistry;
     QList<TFormLink> FFormCtrls;

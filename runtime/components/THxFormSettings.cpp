@@ -1,14 +1,17 @@
 #include "THxFormSettings.h"
 
 #include "HxErrorReport.h"
+#include "HxSettingLogging_p.h"
 #include "HxSettingMessages_p.h"
 #include "rtti/PropertyAccess.h"
 #include "SettingsLookup_p.h"
 #include "THxAppSettings.h"
 #include "THxFormSettings_p.h"
 #include "THxSetting.h"
+#include "THxSetting_p.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -253,6 +256,13 @@ void THxFormSettingsPrivate::InstallHooks()
     FForm->installEventFilter(q);
     FFormDestroyedHook =
         QObject::connect(FForm, &QObject::destroyed, q, [this] { FormDestroyed(); });
+    // accept(), reject() and done() hide a dialog without a Close: its end
+    // is finished(), which comes while its member widgets still live.
+    if (auto *dialog = qobject_cast<QDialog *>(FForm.data()))
+        FDialogFinishedHook = QObject::connect(dialog, &QDialog::finished, q, [this] {
+            if (FFormHooked)
+                RunShutdownStep([this] { q_func()->DoShutdown(); });
+        });
     FFormHooked = true;
     if (!AppWindowHooked && QCoreApplication::instance()) {
         FAppQuitHook =
@@ -271,6 +281,7 @@ void THxFormSettingsPrivate::FreeFormHook()
     if (FForm) {
         FForm->removeEventFilter(q_func());
         QObject::disconnect(FFormDestroyedHook);
+        QObject::disconnect(FDialogFinishedHook);
     }
 }
 
@@ -297,6 +308,8 @@ bool THxFormSettings::eventFilter(QObject *Watched, QEvent *Event)
             d->RunShutdownStep([this] { DoShutdown(); });
             break;
         case QEvent::Show:
+            if (!d->FPendingSettings.isEmpty())
+                RunGuarded(this, [d] { d->ResolvePending(); });
             if (!d->FShownOnce) {
                 d->FShownOnce = true;
                 d->ApplyFirstShowPlacement();
@@ -313,6 +326,12 @@ bool THxFormSettings::eventFilter(QObject *Watched, QEvent *Event)
         case QEvent::WindowStateChange:
             d->TrackFrameOffset(Event);
             d->TrackMdiGeometry();
+            break;
+        case QEvent::ChildAdded:
+        case QEvent::LayoutRequest:
+            // A widget made after the form loaded may be one a path names.
+            if (!d->FPendingSettings.isEmpty())
+                RunGuarded(this, [d] { d->ResolvePending(); });
             break;
         case QEvent::ParentChange:
             d->TrackMdiGeometry();
@@ -404,13 +423,89 @@ void THxFormSettings::Loaded()
     }
     {
         hx::ComponentIndexScope components(d->FForm);
-        for (THxSetting *setting : std::as_const(d->FSettings))
+        for (THxSetting *setting : std::as_const(d->FSettings)) {
             setting->GatherInitVal();
+            if (THxSettingPrivate::get(setting)->FInitUnknown) {
+                d->FPendingSettings.append(setting);
+                d->WarnUnresolved(setting, THxFormSettingsPrivate::UnresolvedAt::Load);
+            } else {
+                d->WarnUnkeptType(setting);
+            }
+        }
     }
     if (d->FSaveLocation == hxslRegistry)
         RestoreFromRegistry();
     else if (d->FSaveLocation == hxslUser)
         RestoreFromUser();
+}
+
+void THxFormSettingsPrivate::WarnUnresolved(THxSetting *Setting, UnresolvedAt When)
+{
+    const QString path = Setting->GetBoundProperty();
+    if (FWarnedPaths.contains(path))
+        return;
+    FWarnedPaths.insert(path);
+    const QString form = FForm ? FormKeyName() : QString();
+    const QString component = q_func()->objectName();
+    if (When == UnresolvedAt::Load)
+        qCWarning(lcHxSettings).noquote()
+            << QStringLiteral("Form \"%1\", THxFormSettings \"%2\": the property path \"%3\" "
+                              "names no property; it is neither restored nor saved until it does")
+                   .arg(form, component, path);
+    else
+        qCWarning(lcHxSettings).noquote()
+            << QStringLiteral("Form \"%1\", THxFormSettings \"%2\": the property path \"%3\" "
+                              "names no property at this save; what is stored for it is kept")
+                   .arg(form, component, path);
+}
+
+void THxFormSettingsPrivate::WarnUnkeptType(THxSetting *Setting)
+{
+    hx::PropInfo property;
+    if (!THxSettingPrivate::get(Setting)->TargetResolves(&property) ||
+        property.Kind() != hx::TypeKind::Other)
+        return;
+    const QString path = Setting->GetBoundProperty();
+    if (FWarnedPaths.contains(path))
+        return;
+    FWarnedPaths.insert(path);
+    qCWarning(lcHxSettings).noquote()
+        << QStringLiteral("Form \"%1\", THxFormSettings \"%2\": the property path \"%3\" "
+                          "names a property of type \"%4\", whose values are not kept")
+               .arg(FForm ? FormKeyName() : QString(), q_func()->objectName(), path,
+                    QString::fromLatin1(property.Type().name()));
+}
+
+QList<THxSetting *> THxFormSettingsPrivate::ResolvePending(bool TakeInitial)
+{
+    QList<THxSetting *> found;
+    if (FPendingSettings.isEmpty() || FDesigning || !FLoadedDone)
+        return found;
+    hx::ComponentIndexScope components(FForm);
+    for (qsizetype i = 0; i < FPendingSettings.size();) {
+        THxSetting *setting = FPendingSettings.at(i);
+        if (setting && !THxSettingPrivate::get(setting)->TargetResolves()) {
+            ++i;
+            continue;
+        }
+        FPendingSettings.removeAt(i);
+        if (!setting)
+            continue;
+        if (!TakeInitial) {
+            found.append(setting);
+            continue;
+        }
+        // The value the widget had when it was first found is its initial
+        // one; what a restore read meanwhile goes into it now.
+        const THxSmallVariant restored = setting->Value();
+        setting->GatherInitVal();
+        WarnUnkeptType(setting);
+        if (restored.VType != hxsvNA) {
+            setting->AssignValue(restored);
+            setting->SetProperty();
+        }
+    }
+    return found;
 }
 
 void THxFormSettings::DoShutdown()

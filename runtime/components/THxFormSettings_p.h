@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 
 class QEvent;
 
@@ -44,6 +45,20 @@ public:
     // restore applies it after.
     enum class Pass { Save, Restore };
     template <typename Visit> void VisitEach(Pass Direction, Visit &&Apply);
+    // Bound paths that lead nowhere: told once per path under "hx.settings";
+    // those that did not resolve when the form loaded are taken up once they
+    // do (a widget made later): their initial value is taken then, and a
+    // value restored meanwhile is written into the property.
+    enum class UnresolvedAt { Load, Save };
+    void WarnUnresolved(THxSetting *Setting, UnresolvedAt When);
+    // Without TakeInitial, returns the settings that resolved, whose initial
+    // values are still to be taken.
+    QList<THxSetting *> ResolvePending(bool TakeInitial = true);
+    // A path to a property of a type whose values are not kept: told once.
+    void WarnUnkeptType(THxSetting *Setting);
+    QList<QPointer<THxSetting>> FPendingSettings;
+    QSet<QString> FWarnedPaths;
+
     // The key below which the registry keeps the form's settings.
     QString RegistryKeyPath() const;
 
@@ -58,6 +73,9 @@ public:
     QPoint NormalFramePosition() const;
     QSize NormalSize() const;
     void ApplyGeometry(int Left, int Top, int Width, int Height);
+    // A window on a Wayland compositor, which places windows itself and does
+    // not tell the application where: its position can be neither read nor set.
+    bool PositionUnknown() const;
     void ApplyWindowState(Qt::WindowStates State);
     QRect OnScreen(const QRect &Placement) const;
     void KeepFirstShowSize();
@@ -80,6 +98,7 @@ public:
     bool FFormHooked = false;
     bool FAppHooked = false;
     QMetaObject::Connection FFormDestroyedHook;
+    QMetaObject::Connection FDialogFinishedHook;
     QMetaObject::Connection FAppQuitHook;
     // Names from the form file, resolved once the form has loaded.
     QString FPendingMRUMenuName;

@@ -71,9 +71,33 @@ template <typename Visit> void THxFormSettingsPrivate::VisitEach(Pass Direction,
 {
     Q_Q(THxFormSettings);
     hx::ComponentIndexScope components(FForm);
-    for (THxSetting *setting : std::as_const(FSettings))
+    // Found first at a save, a widget made later has no initial value to
+    // compare with: what it holds is saved, and is its initial value from then on.
+    const QList<THxSetting *> foundNow = ResolvePending(Direction == Pass::Restore);
+    for (THxSetting *setting : std::as_const(FSettings)) {
+        // A bound path that leads nowhere now (a widget already destroyed, a
+        // misspelt or renamed path) is left out of a save: every location
+        // keeps what it stored for it, and no handler is asked to store it.
+        if (Direction == Pass::Save && !FDesigning && !setting->GetBoundProperty().isEmpty() &&
+            setting->GetRelAppSetting().isEmpty() &&
+            !THxSettingPrivate::get(setting)->TargetResolves()) {
+            WarnUnresolved(setting, UnresolvedAt::Save);
+            continue;
+        }
         Apply(setting);
+    }
+    for (THxSetting *setting : foundNow)
+        setting->GatherInitVal();
     FormStateScope formState(*q);
+    // Where the compositor has put a window is not told to it: a position
+    // saved now would be 0,0 over the one an earlier session stored.
+    if (Direction == Pass::Save && PositionUnknown())
+        formState.List.removeIf([](THxSetting *Setting) {
+            const bool position = Setting->GetName() == u"Left" || Setting->GetName() == u"Top";
+            if (position)
+                delete Setting;
+            return position;
+        });
     if (Direction == Pass::Save)
         q->GetFormSettings(formState.List);
     for (THxSetting *setting : std::as_const(formState.List))

@@ -65,6 +65,9 @@ void THxSetting::SaveToRegistry(hx::TRegistry &Registry, const QString &BaseKey)
     Q_D(THxSetting);
     if (!d->FRelAppSetting.isEmpty())
         return;
+    // A path that leads nowhere tells nothing: what is stored stays.
+    if (!d->FBoundProperty.isEmpty() && !d->TargetResolves())
+        return;
     GetProperty();
     QString keyName, valueName;
     GetRegistryKeyName(BaseKey, keyName, valueName);

@@ -44,10 +44,20 @@ void THxSetting::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage)
     Q_D(THxSetting);
     if (!d->FRelAppSetting.isEmpty())
         return;
-    GetProperty();
-    if (!ValueHasChanged())
+    // A path that leads nowhere tells nothing: what is stored stays.
+    if (!d->FBoundProperty.isEmpty() && !d->TargetResolves())
         return;
+    GetProperty();
     THxStorage Wrapper(Storage);
+    if (!ValueHasChanged()) {
+        // Back at its initial value: what an earlier save stored goes, so
+        // that a restore does not bring the older value back.
+        QString StoragePath;
+        QString StreamName;
+        GetStorageInfo(StoragePath, StreamName);
+        Wrapper.DestroyStream(StoragePath, StreamName);
+        return;
+    }
     if (!OpenOwnStream(*this, Wrapper, true))
         return;
     // The stream gets its record in one write.

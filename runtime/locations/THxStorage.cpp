@@ -17,6 +17,19 @@ namespace {
 
 constexpr quint32 OpenMode = hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE;
 constexpr quint32 CreateMode = hx::STGM_CREATE | hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE;
+constexpr quint32 ReadMode = hx::STGM_READ | hx::STGM_SHARE_EXCLUSIVE;
+
+// An element opened for writing where that is allowed, else for reading: a
+// restore from a file opened read-only reads what it holds.
+template <typename Element>
+hx::HRESULT OpenExisting(hx::IStorage &Parent, const QString &Name, Element &Opened,
+                         hx::HRESULT (hx::IStorage::*Open)(const QString &, quint32, Element &))
+{
+    const hx::HRESULT result = (Parent.*Open)(Name, OpenMode, Opened);
+    if (result != hx::STG_E_ACCESSDENIED)
+        return result;
+    return (Parent.*Open)(Name, ReadMode, Opened);
+}
 
 } // namespace
 
@@ -86,7 +99,7 @@ bool THxStorage::OpenSubStorage(const std::shared_ptr<hx::IStorage> &Parent, QSt
         return false;
 
     std::shared_ptr<hx::IStorage> Child;
-    if (DidFail(Parent->OpenStorage(Names.first(), OpenMode, Child))) {
+    if (DidFail(OpenExisting(*Parent, Names.first(), Child, &hx::IStorage::OpenStorage))) {
         if (!Create || DidFail(Parent->CreateStorage(Names.first(), CreateMode, Child)))
             return false;
     }
@@ -120,6 +133,28 @@ bool THxStorage::OpenStream(const QString &Path, const QString &Name, bool Creat
 {
     if (d->FStreamOpen)
         CloseStream();
+    if (!OpenPath(Path, Create))
+        return false;
+
+    std::shared_ptr<hx::IStream> Stream;
+    if (DidFail(OpenExisting(*d->FSubStorage, Name, Stream, &hx::IStorage::OpenStream))) {
+        if (!Create || DidFail(d->FSubStorage->CreateStream(Name, CreateMode, Stream)))
+            return false;
+    }
+    d->FStream = std::move(Stream);
+    d->FStreamOpen = true;
+    return true;
+}
+
+bool THxStorage::DestroyStream(const QString &Path, const QString &Name)
+{
+    if (d->FStreamOpen)
+        CloseStream();
+    return OpenPath(Path, false) && !DidFail(d->FSubStorage->DestroyElement(Name));
+}
+
+bool THxStorage::OpenPath(const QString &Path, bool Create)
+{
     if (!Path.isEmpty()) {
         if (std::shared_ptr<hx::IStorage> Kept = StoragePathScope::Find(d->FStorage.get(), Path)) {
             if (d->FSubStorageOpen)
@@ -136,14 +171,6 @@ bool THxStorage::OpenStream(const QString &Path, const QString &Name, bool Creat
     } else if (!d->FSubStorageOpen) {
         return false;
     }
-
-    std::shared_ptr<hx::IStream> Stream;
-    if (DidFail(d->FSubStorage->OpenStream(Name, OpenMode, Stream))) {
-        if (!Create || DidFail(d->FSubStorage->CreateStream(Name, CreateMode, Stream)))
-            return false;
-    }
-    d->FStream = std::move(Stream);
-    d->FStreamOpen = true;
     return true;
 }
 

@@ -44,6 +44,8 @@ public:
 
     /// Opens, below Parent, the storages Names lists, one level after another,
     /// creating the missing ones when Create; false when one cannot be opened.
+    /// Without Create, a storage or stream that cannot be opened for writing
+    /// (a file opened read-only) is opened for reading.
     bool OpenSubStorage(const std::shared_ptr<hx::IStorage> &Parent, QStringList &Names,
                         bool Create);
     /// Releases the storages OpenSubStorage() opened; false when none was open.
@@ -53,6 +55,9 @@ public:
     bool OpenStream(const QString &Path, const QString &Name, bool Create);
     /// Releases the open stream and its storages; false when none was open.
     bool CloseStream();
+    /// Removes the stream Name at Path (no storage is created); false when
+    /// there is none or it cannot be removed.
+    bool DestroyStream(const QString &Path, const QString &Name);
     /// The open stream as a random-access device; null while none is open.
     QIODevice *Device() const;
     /// Writes what the root storage holds back to its file; false when that
@@ -88,6 +93,10 @@ public:
     bool ReadBytes(qint32 Count, QByteArray &Bytes);
 
 private:
+    // The storage at Path below the root (kept open in the wrapper), or the
+    // one open already when Path is empty.
+    bool OpenPath(const QString &Path, bool Create);
+
     const std::unique_ptr<THxStoragePrivate> d;
 };
 

@@ -8,7 +8,13 @@
 #include "THxSetting.h"
 #include "THxSetting_p.h"
 
+#include <optional>
+#include <QColor>
+#include <QFont>
+#include <QKeySequence>
+#include <QRect>
 #include <QScopedValueRollback>
+#include <QUrl>
 
 namespace HxSetting {
 
@@ -58,6 +64,142 @@ THxSmallVariant TextValue(THxSmallVariantType Type, const QByteArray &Text)
     return value;
 }
 
+// The text forms of Qt's value types: Qt's own where it has one, the forms
+// QSettings writes for sizes, points and rectangles. An invalid colour and an
+// empty URL or key sequence are the empty text, which restores as no value.
+QString ValueToText(const QVariant &Value)
+{
+    switch (Value.metaType().id()) {
+    case QMetaType::QColor: {
+        const QColor color = Value.value<QColor>();
+        return color.isValid() ? color.name(QColor::HexArgb) : QString();
+    }
+    case QMetaType::QFont:
+        return Value.value<QFont>().toString();
+    case QMetaType::QSize: {
+        const QSize size = Value.toSize();
+        return QStringLiteral("@Size(%1 %2)").arg(size.width()).arg(size.height());
+    }
+    case QMetaType::QPoint: {
+        const QPoint point = Value.toPoint();
+        return QStringLiteral("@Point(%1 %2)").arg(point.x()).arg(point.y());
+    }
+    case QMetaType::QRect: {
+        const QRect rect = Value.toRect();
+        return QStringLiteral("@Rect(%1 %2 %3 %4)")
+            .arg(rect.x())
+            .arg(rect.y())
+            .arg(rect.width())
+            .arg(rect.height());
+    }
+    case QMetaType::QUrl:
+        return Value.toUrl().toString(QUrl::FullyEncoded);
+    case QMetaType::QKeySequence:
+        return Value.value<QKeySequence>().toString(QKeySequence::PortableText);
+    case QMetaType::LongLong:
+        return QString::number(Value.toLongLong());
+    case QMetaType::ULongLong:
+        return QString::number(Value.toULongLong());
+    default:
+        return QString();
+    }
+}
+
+// The Count integers of "Tag(n n ...)", or nothing.
+std::optional<QList<int>> TaggedNumbers(const QString &Text, QLatin1StringView Tag, int Count)
+{
+    if (!Text.startsWith(Tag) || !Text.endsWith(u')'))
+        return std::nullopt;
+    const QStringList parts =
+        Text.mid(Tag.size(), Text.size() - Tag.size() - 1).split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() != Count)
+        return std::nullopt;
+    QList<int> numbers;
+    for (const QString &part : parts) {
+        bool ok = false;
+        numbers.append(part.toInt(&ok));
+        if (!ok)
+            return std::nullopt;
+    }
+    return numbers;
+}
+
+// A variant of exactly Type from its text form; invalid when the text is not one.
+QVariant TextToValue(const QMetaType &Type, const QString &Text)
+{
+    switch (Type.id()) {
+    case QMetaType::QColor: {
+        const QColor color(Text);
+        return color.isValid() ? QVariant(color) : QVariant();
+    }
+    case QMetaType::QFont: {
+        QFont font;
+        return font.fromString(Text) ? QVariant(font) : QVariant();
+    }
+    case QMetaType::QSize:
+        if (const auto n = TaggedNumbers(Text, QLatin1StringView("@Size("), 2))
+            return QVariant(QSize(n->at(0), n->at(1)));
+        return QVariant();
+    case QMetaType::QPoint:
+        if (const auto n = TaggedNumbers(Text, QLatin1StringView("@Point("), 2))
+            return QVariant(QPoint(n->at(0), n->at(1)));
+        return QVariant();
+    case QMetaType::QRect:
+        if (const auto n = TaggedNumbers(Text, QLatin1StringView("@Rect("), 4))
+            return QVariant(QRect(n->at(0), n->at(1), n->at(2), n->at(3)));
+        return QVariant();
+    case QMetaType::QUrl: {
+        const QUrl url(Text, QUrl::StrictMode);
+        return url.isValid() ? QVariant(url) : QVariant();
+    }
+    case QMetaType::QKeySequence:
+        return QVariant::fromValue(QKeySequence::fromString(Text, QKeySequence::PortableText));
+    case QMetaType::LongLong: {
+        bool ok = false;
+        const qlonglong value = Text.toLongLong(&ok);
+        return ok ? QVariant(value) : QVariant();
+    }
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const qulonglong value = Text.toULongLong(&ok);
+        return ok ? QVariant(value) : QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}
+
+// A byte array is kept as the text of its bytes, as always, unless they are
+// not UTF-8 text or hold a NUL (which the stored text would end at): those
+// are kept as "@Base64(...)".
+const QLatin1StringView Base64Tag("@Base64(");
+
+QByteArray BytesToText(const QByteArray &Bytes)
+{
+    const bool plainText = !Bytes.contains('\0') && !Bytes.startsWith(Base64Tag.latin1()) &&
+                           QString::fromUtf8(Bytes).toUtf8() == Bytes;
+    if (plainText)
+        return Bytes;
+    return QByteArray(Base64Tag.latin1()) + Bytes.toBase64() + ')';
+}
+
+QByteArray TextToBytes(const QByteArray &Text)
+{
+    if (Text.startsWith(Base64Tag.latin1()) && Text.endsWith(')')) {
+        const auto decoded = QByteArray::fromBase64Encoding(
+            Text.mid(Base64Tag.size(), Text.size() - Base64Tag.size() - 1),
+            QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded)
+            return *decoded;
+    }
+    return Text;
+}
+
+bool IsByteArray(const hx::PropInfo &Prop)
+{
+    return Prop.Type().id() == QMetaType::QByteArray;
+}
+
 // A property that is not object-valued, read by its kind.
 THxSmallVariant ReadProperty(QObject *Instance, const hx::PropInfo &Prop)
 {
@@ -77,7 +219,12 @@ THxSmallVariant ReadProperty(QObject *Instance, const hx::PropInfo &Prop)
         result.VFloat = hx::GetFloatProp(Instance, Prop);
         break;
     case hx::TypeKind::String:
-        result = TextValue(hxsvString, hx::GetStrProp(Instance, Prop));
+        result =
+            TextValue(hxsvString, IsByteArray(Prop) ? BytesToText(hx::GetStrProp(Instance, Prop))
+                                                    : hx::GetStrProp(Instance, Prop));
+        break;
+    case hx::TypeKind::Text:
+        result = TextValue(hxsvString, ValueToText(hx::GetValueProp(Instance, Prop)).toUtf8());
         break;
     case hx::TypeKind::Set:
         result = TextValue(hxsvString, SetToText(Prop, hx::GetOrdProp(Instance, Prop)).toUtf8());
@@ -243,9 +390,18 @@ void THxSettingPrivate::WriteToProperty(QObject *Instance, const hx::PropInfo &P
         if (IsNumeric())
             hx::SetFloatProp(Instance, Prop, q->GetAsFloat());
         break;
-    case hx::TypeKind::String:
-        hx::SetStrProp(Instance, Prop, q->GetAsString().toUtf8());
+    case hx::TypeKind::String: {
+        const QByteArray text = q->GetAsString().toUtf8();
+        hx::SetStrProp(Instance, Prop, IsByteArray(Prop) ? TextToBytes(text) : text);
         break;
+    }
+    case hx::TypeKind::Text: {
+        // A text that is no value of the property's type leaves it unchanged.
+        const QVariant value = TextToValue(Prop.Type(), q->GetAsString());
+        if (value.isValid())
+            hx::SetValueProp(Instance, Prop, value);
+        break;
+    }
     case hx::TypeKind::Set:
         if (FValue.VType == hxsvString)
             hx::SetOrdProp(Instance, Prop, TextToSet(Prop, q->GetAsString()));
@@ -308,6 +464,43 @@ bool THxSettingPrivate::ResolveTarget()
     return true;
 }
 
+bool THxSettingPrivate::TargetResolves(hx::PropInfo *Final)
+{
+    if (FBoundProperty.isEmpty())
+        return false;
+    if (ResolveTarget()) {
+        if (Final)
+            *Final = FTarget.Prop;
+        return true;
+    }
+    QObject *owner = q_func()->Owner();
+    if (!owner)
+        return false;
+    QStringList list;
+    THxSetting::ParseProperty(FBoundProperty, list);
+    if (list.first() == owner->objectName())
+        list.removeFirst();
+    QObject *instance = owner;
+    while (!list.isEmpty()) {
+        const hx::PropInfo prop = hx::GetPropInfo(instance, list.first());
+        if (!prop.IsValid()) {
+            instance = hx::FindComponent(owner, list.first());
+            if (!instance)
+                return false;
+        } else if (prop.Kind() != hx::TypeKind::Class) {
+            if (Final)
+                *Final = prop;
+            return true;
+        } else {
+            instance = hx::GetObjectProp(instance, prop);
+            if (!instance)
+                return false;
+        }
+        list.removeFirst();
+    }
+    return false;
+}
+
 // --- refresh and write-back ----------------------------------------------
 
 void THxSetting::GetProperty()
@@ -343,6 +536,7 @@ void THxSetting::GatherInitVal()
     Q_D(THxSetting);
     if (d->FBoundProperty.isEmpty())
         return;
+    d->FInitUnknown = !d->TargetResolves();
     d->FInitValue = d->ResolveTarget() ? ReadProperty(d->FTarget.Object, d->FTarget.Prop)
                                        : GetPropertyValue(d->FBoundProperty);
 }

@@ -149,6 +149,8 @@ bool THxSetting::ValueHasChanged() const
     Q_D(const THxSetting);
     if (d->FBoundProperty.isEmpty())
         return true;
+    if (d->FInitUnknown)
+        return d->FValue.VType != hxsvNA;
     // Differing kinds count as unchanged: a value whose initial value was never
     // gathered is not written.
     if (d->FValue.VType != d->FInitValue.VType)

@@ -50,6 +50,11 @@ public:
     // walked at every access.
     bool ResolveTarget();
     void ForgetTarget() { FTarget.Object = nullptr; }
+    // Whether the bound path now leads to a property (through components,
+    // object-valued properties and all): a path that does not cannot tell
+    // its value, so nothing stored for it may be taken as unchanged.
+    // Final, when given, receives the property it leads to.
+    bool TargetResolves(hx::PropInfo *Final = nullptr);
     // The held value into a property that is not object-valued.
     void WriteToProperty(QObject *Instance, const hx::PropInfo &Prop);
 
@@ -112,6 +117,9 @@ public:
     // Set while a restore stores what it read: the write accessors then leave
     // the property alone, and the restore writes it once when it is done.
     bool FHoldWriteBack = false;
+    // The bound path led nowhere when the initial value was to be taken:
+    // whatever the property holds once it resolves counts as changed.
+    bool FInitUnknown = false;
 };
 
 } // namespace HxSetting

@@ -97,8 +97,9 @@ TEST_F(PropertyTreeTest, WhichPropertiesTheTreeOffers)
              // No object, or a reference to another component.
              Case{"Panel1.NoObject", false, false},
              Case{"Panel1.PopupMenu", false, false},
-             // Read-only properties and values of other kinds are not bindable.
-             Case{"Panel1.geometry", false, false},
+             // Qt's value types are kept as text; read-only properties are
+             // not bindable.
+             Case{"Panel1.geometry", true, true},
              Case{"Panel1.x", false, false},
              Case{"Edit1.text", true, true},
          }) {

@@ -3,12 +3,15 @@
 
 #include "ComponentsTestSupport.h"
 #include "hx/Registry.h"
+#include "LogCapture.h"
 #include "PlacementForms.h"
 
 #include <gtest/gtest.h>
 #include <iostream>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QBuffer>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
@@ -182,6 +185,79 @@ std::vector<Scenario> Scenarios()
 INSTANTIATE_TEST_SUITE_P(FormKindsAndLocations, RestoreAtFirstShow,
                          ::testing::ValuesIn(Scenarios()), ScenarioName);
 
+// A restored form is laid out as a resize to its restored size would leave
+// it: every layout spans its widget, the line edit its row.
+
+namespace {
+
+QString LayoutMisfit(QWidget *Form)
+{
+    QList<QWidget *> widgets = Form->findChildren<QWidget *>();
+    widgets.prepend(Form);
+    for (QWidget *widget : std::as_const(widgets)) {
+        // The layouts an application makes (Qt's own widgets lay out their
+        // parts in layouts of other rules).
+        if (!widget->isVisible() || !qobject_cast<QBoxLayout *>(widget->layout()) ||
+            (widget != Form && widget->isWindow()))
+            continue;
+        const QRect laidOut = widget->layout()->geometry();
+        if (laidOut != widget->contentsRect())
+            return QString("the layout of %1 \"%2\" spans %3x%4 in %5x%6")
+                .arg(widget->metaObject()->className(), widget->objectName())
+                .arg(laidOut.width())
+                .arg(laidOut.height())
+                .arg(widget->width())
+                .arg(widget->height());
+    }
+    const auto *edit = Form->findChild<QLineEdit *>("Edit1");
+    if (!edit)
+        return "no Edit1";
+    const QWidget *host = edit->parentWidget();
+    const QMargins margins = host->layout()->contentsMargins();
+    const int row = host->contentsRect().width() - margins.left() - margins.right();
+    if (edit->width() != row)
+        return QString("Edit1 is %1 px wide in a row of %2 px").arg(edit->width()).arg(row);
+    return {};
+}
+
+} // namespace
+
+class RestoredLayout : public ::testing::TestWithParam<Kind>
+{
+};
+
+TEST_P(RestoredLayout, FitsTheRestoredSizeAtTheFirstShow)
+{
+    const Placed target = Target(GetParam());
+    {
+        FormRun first(GetParam(), hxslRegistry);
+        first.Show();
+        if (first.Now().State)
+            first.ShowNormal();
+        // Only the size matters here: where a window manager lets a dialog
+        // go is its own affair.
+        first.Frame->resize(target.Size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first.Frame->size() == target.Size; }, 3000))
+            << "the user could not size the form";
+        first.Close();
+    }
+    FormRun next(GetParam(), hxslRegistry);
+    next.Show();
+    ASSERT_EQ(next.Now().Size, target.Size);
+    // Nothing but the event loop runs: no resize by the user.
+    QString misfit;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (misfit = LayoutMisfit(next.Form)).isEmpty(); }, 2000))
+        << misfit.toStdString();
+    next.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(FormKinds, RestoredLayout,
+                         ::testing::Values(Kind::UicForm, Kind::CodeForm, Kind::MainWindow,
+                                           Kind::Dialog, Kind::PlainDialog, Kind::MdiChild),
+                         [](const ::testing::TestParamInfo<Kind> &Info) {
+                             return std::string(KindName(Info.param));
+                         });
+
 // Runs in processes of their own: the test program started again, once per
 // run, over one configuration folder, on the screen of the display given.
 
@@ -295,3 +371,87 @@ TEST(PlacementInOwnProcesses, APlaceOffTheSmallerScreenComesBackInsideIt)
     RunInOwnProcess(Screen(1), "100 80 400 300");
     EXPECT_EQ(RunInOwnProcess(Screen(1)).toStdString(), "100,80 400x300 state 0");
 }
+
+// Under a Wayland compositor, which places windows itself: size and state come
+// back, run after run; the position a run cannot know leaves the stored one
+// alone (run by run-under-weston.sh).
+
+namespace {
+
+bool OnWayland()
+{
+    return QGuiApplication::platformName().startsWith("wayland");
+}
+
+QString KeyOf(Kind FormKind)
+{
+    return QString("Software\\HxTest\\Placement\\") +
+           (FormKind == Kind::UicForm ? "PlacementForm" : "MainWindowForm");
+}
+
+} // namespace
+
+class OnAWaylandCompositor : public ::testing::TestWithParam<Kind>
+{
+};
+
+TEST_P(OnAWaylandCompositor, SizeAndStateComeBackAndAKnownPositionStays)
+{
+    if (!OnWayland())
+        GTEST_SKIP() << "needs Qt's wayland platform";
+    const QString key = KeyOf(GetParam());
+    {
+        // Where an earlier session on X11 left the form.
+        hx::TRegistry registry(hx::HKEY_CURRENT_USER);
+        registry.DeleteKey(key);
+        ASSERT_TRUE(registry.OpenKey(key, true));
+        registry.WriteInteger("Left", 250);
+        registry.WriteInteger("Top", 260);
+    }
+    LogCapture log(nullptr, QtWarningMsg);
+    const QSize size(500, 380);
+    {
+        FormRun first(GetParam(), hxslRegistry);
+        first.Show();
+        if (first.Now().State)
+            first.ShowNormal();
+        first.Frame->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&first, &size] { return first.Frame->size() == size; }, 3000));
+        first.Close();
+    }
+    for (int run = 2; run <= Runs; ++run) {
+        FormRun next(GetParam(), hxslRegistry);
+        next.Show();
+        EXPECT_EQ(next.Frame->size(), size) << "run " << run;
+        EXPECT_FALSE(next.Frame->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+        if (run == 3) {
+            next.Frame->showMaximized();
+            ASSERT_TRUE(QTest::qWaitFor([&next] { return next.Frame->isMaximized(); }, 3000));
+            (void)QTest::qWaitFor([&next, &size] { return next.Frame->size() != size; }, 3000);
+            next.Close();
+            FormRun maximized(GetParam(), hxslRegistry);
+            maximized.Show();
+            EXPECT_TRUE(
+                QTest::qWaitFor([&maximized] { return maximized.Frame->isMaximized(); }, 3000));
+            maximized.ShowNormal();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&maximized, &size] { return maximized.Frame->size() == size; }, 3000))
+                << maximized.Now();
+            maximized.Close();
+            continue;
+        }
+        next.Close();
+    }
+    hx::TRegistry registry(hx::HKEY_CURRENT_USER);
+    ASSERT_TRUE(registry.OpenKey(key, false));
+    EXPECT_EQ(registry.ReadInteger("Left"), 250);
+    EXPECT_EQ(registry.ReadInteger("Top"), 260);
+    EXPECT_EQ(registry.ReadInteger("Width"), size.width());
+    EXPECT_TRUE(log.Messages.isEmpty()) << log.Lines.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(FormKinds, OnAWaylandCompositor,
+                         ::testing::Values(Kind::UicForm, Kind::MainWindow),
+                         [](const ::testing::TestParamInfo<Kind> &Info) {
+                             return std::string(KindName(Info.param));
+                         });

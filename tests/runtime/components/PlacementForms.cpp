@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <QDialog>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <xcb/xcb.h>
 
@@ -36,6 +38,8 @@ const char *KindName(Kind Value)
         return "Dialog";
     case Kind::MdiChild:
         return "MdiChild";
+    case Kind::PlainDialog:
+        return "PlainDialog";
     }
     return "?";
 }
@@ -189,6 +193,15 @@ FormRun::FormRun(Kind FormKind, THxSaveLocationType Location)
         auto *central = new QWidget(window);
         AddControls(central);
         window->setCentralWidget(central);
+        // Bars and docks take their part of the window's layout.
+        window->addToolBar("Tools")->addAction("Open");
+        auto *dock = new QDockWidget("Notes", window);
+        dock->setObjectName("dockNotes");
+        auto *notes = new QWidget(dock);
+        new QVBoxLayout(notes);
+        notes->layout()->addWidget(new QPushButton("Note", notes));
+        dock->setWidget(notes);
+        window->addDockWidget(Qt::LeftDockWidgetArea, dock);
         window->resize(400, 300);
         Form = window;
         Settings = AddComponent(Form, Location);
@@ -199,6 +212,12 @@ FormRun::FormRun(Kind FormKind, THxSaveLocationType Location)
         Form->setObjectName("DialogForm");
         AddControls(Form);
         Form->resize(300, 180);
+        Settings = AddComponent(Form, Location);
+        break;
+    case Kind::PlainDialog:
+        Form = new QDialog;
+        Form->setObjectName("PlainDialogForm");
+        AddControls(Form);
         Settings = AddComponent(Form, Location);
         break;
     case Kind::MdiChild: {

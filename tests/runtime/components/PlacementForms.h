@@ -14,7 +14,8 @@ class QMdiSubWindow;
 // with no further call, closed; one instance per program run, over one store.
 namespace Placement {
 
-enum class Kind { UicForm, CodeForm, MainWindow, Dialog, MdiChild };
+// PlainDialog: a dialog its code neither moves nor resizes.
+enum class Kind { UicForm, CodeForm, MainWindow, Dialog, MdiChild, PlainDialog };
 const char *KindName(Kind Value);
 
 // The application's own store behind the user location: an ini file in the

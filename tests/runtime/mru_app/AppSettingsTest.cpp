@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace HxSetting;
 using namespace MruAppTest;
@@ -486,3 +487,44 @@ TEST(AppSettings, WhileDesigningNothingIsRestoredOrSaved)
 }
 
 } // namespace
+
+// Two forms share the component; the other form pushes after the first save:
+// each change is saved once, at the next of the component form's close, the
+// application's quit and the component's destruction.
+TEST(AppSettings, ValuesPushedAfterTheFirstSaveAreSavedOnceEach)
+{
+    QStringList saved;
+    {
+        AppForm appForm;
+        QObject::connect(appForm.app, &THxSettings::OnUserSave, appForm.app,
+                         [&saved](QObject *, THxSetting *setting) {
+                             if (setting->GetName() == "UserName")
+                                 saved.append(setting->GetAsString());
+                         });
+        appForm.app->Loaded();
+        SharingForm other("OtherForm");
+        other.fstMain->SetAppSettingsCtrl(appForm.app);
+        const auto push = [&other](const QString &Value) {
+            other.Edit1->setText(Value);
+            other.fstMain->UpdateToAppSettings();
+        };
+        appForm.show();
+        appForm.close();
+        EXPECT_EQ(saved, QStringList{""});
+
+        push("at the close");
+        appForm.show();
+        appForm.close();
+        appForm.show();
+        appForm.close(); // nothing new since
+        EXPECT_EQ(saved, (QStringList{"", "at the close"}));
+
+        push("at the quit");
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QApplication::exec();
+        EXPECT_EQ(saved, (QStringList{"", "at the close", "at the quit"}));
+
+        push("at the end");
+    }
+    EXPECT_EQ(saved, (QStringList{"", "at the close", "at the quit", "at the end"}));
+}

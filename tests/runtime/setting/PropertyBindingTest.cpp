@@ -77,9 +77,9 @@ TEST_F(Binding, ReadsEachKind)
         {"UpDown1.Font.Size", hxsvInteger, "8"},
         {"Memo1.Lines", hxsvStrings, "\"first line\",2"},
         {"UpDown1.Data", hxsvVariant, "17"},
-        {"Edit1.Text", hxsvString, ""}, // a component on a panel
-        {"UpDown1.Big", hxsvNA, ""},    // qint64: any other kind
-        {"UpDown1.Color", hxsvNA, ""},
+        {"Edit1.Text", hxsvString, ""},   // a component on a panel
+        {"UpDown1.Big", hxsvString, "5"}, // Qt's value types as their text forms
+        {"UpDown1.Color", hxsvString, "#ffff0000"},
         {"UpDown1.NoFont.Size", hxsvNA, ""}, // null object
         {"UpDown1.Missing", hxsvNA, ""},
         {"Nothing.Position", hxsvNA, ""},
@@ -171,8 +171,10 @@ TEST(BindingWrite, WritesEachKind)
         {"UpDown1.Data", [](THxSetting &s) { s.SetAsInteger(9); },
          [](TestForm &f) { return QString::fromLatin1(f.upDown->data().typeName()); }, "int"},
         {"UpDown1.Big", [](THxSetting &s) { s.SetAsInteger(9); },
-         [](TestForm &f) { return QString::number(f.upDown->big()); }, "5"},
+         [](TestForm &f) { return QString::number(f.upDown->big()); }, "9"},
         {"UpDown1.Color", [](THxSetting &s) { s.SetAsString("blue"); },
+         [](TestForm &f) { return f.upDown->color().name(); }, "#0000ff"},
+        {"UpDown1.Color", [](THxSetting &s) { s.SetAsString("no colour"); },
          [](TestForm &f) { return f.upDown->color().name(); }, "#ff0000"},
         {"UpDown1.ReadOnly", [](THxSetting &s) { s.SetAsInteger(1); },
          [](TestForm &f) { return QString::number(f.upDown->readOnly()); }, "7"},
