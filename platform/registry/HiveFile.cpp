@@ -1,5 +1,7 @@
 #include "registry/HiveFile.h"
 
+#include "core/SafeFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -103,20 +105,19 @@ bool Read(const QString &FileName, QByteArray &Bytes, Stamp &FileStamp, QString 
 {
     Bytes.clear();
     FileStamp = Stamp{};
-    Descriptor file{::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_CLOEXEC)};
+    // A FIFO or a device in the hive's place is refused before anything waits on it.
+    int openError = 0;
+    QString reason;
+    Descriptor file{SafeFile::OpenRegular(FileName, false, 0, reason, &openError)};
     if (file.Fd < 0) {
-        if (errno == ENOENT)
+        if (openError == ENOENT)
             return true;
-        Error = SystemError("cannot open");
+        Error = QStringLiteral("it ") + reason;
         return false;
     }
     struct stat info;
     if (::fstat(file.Fd, &info) != 0) {
         Error = SystemError("cannot read");
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        Error = QStringLiteral("not a regular file");
         return false;
     }
     FileStamp = StampFromStat(info);
@@ -161,17 +162,13 @@ bool EnsureFolder(const QString &Folder, QString &Error)
     return false;
 }
 
-QString WriteTarget(const QString &FileName)
+bool WriteTarget(const QString &FileName, QString &Target, QString &Error)
 {
-    QString target = FileName;
-    // As many links as the system itself follows.
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(target);
-        if (!info.isSymLink())
-            break;
-        target = info.symLinkTarget();
-    }
-    return target;
+    QString reason;
+    if (SafeFile::WriteTarget(FileName, Target, reason))
+        return true;
+    Error = QStringLiteral("it ") + reason + QStringLiteral(", nothing is saved");
+    return false;
 }
 
 bool CheckWritable(const QString &FileName, QString &Error)
@@ -194,8 +191,8 @@ bool CheckWritable(const QString &FileName, QString &Error)
 bool WriteAtomically(const QString &FileName, const QByteArray &Bytes, Stamp &FileStamp,
                      QString &Error)
 {
-    const QString target = WriteTarget(FileName);
-    if (!CheckWritable(target, Error))
+    QString target;
+    if (!WriteTarget(FileName, target, Error) || !CheckWritable(target, Error))
         return false;
     struct stat old;
     const mode_t mode =
@@ -238,7 +235,10 @@ bool WriteAtomically(const QString &FileName, const QByteArray &Bytes, Stamp &Fi
 
 void RemoveLeftovers(const QString &FileName)
 {
-    const QFileInfo target(WriteTarget(FileName));
+    QString targetName, error;
+    if (!WriteTarget(FileName, targetName, error))
+        return; // nothing of ours is written there
+    const QFileInfo target(targetName);
     const QStringList leftovers = target.absoluteDir().entryList(
         {target.fileName() + TemporaryMark + u'*'}, QDir::Files | QDir::System | QDir::Hidden);
     for (const QString &name : leftovers)
@@ -254,24 +254,24 @@ Lock::~Lock()
 Lock::Result Lock::Take(const QString &LockFileName, int TimeoutMs, QString &Error)
 {
     const QByteArray path = QFile::encodeName(LockFileName);
-    constexpr int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(path.constData(), flags, 0600);
-    if (fd < 0 && errno == ELOOP) {
+    // Opened without waiting and refused unless it is a regular file: a FIFO
+    // in its place would otherwise hold every save.
+    QString reason;
+    int openError = 0;
+    int fd = SafeFile::OpenRegular(LockFileName, true, 0600, reason, &openError);
+    if (fd < 0 && openError == ELOOP) {
         // A link where the lock file belongs was not made by a writer: put
         // the file in its place rather than follow the link or stop for good.
         ::unlink(path.constData());
-        fd = ::open(path.constData(), flags, 0600);
+        reason.clear();
+        fd = SafeFile::OpenRegular(LockFileName, true, 0600, reason, &openError);
     }
     if (fd < 0) {
-        Error = SystemError("its lock file cannot be opened");
+        Error = QStringLiteral("its lock file \"%1\" %2")
+                    .arg(QDir::toNativeSeparators(LockFileName), reason);
         return Failed;
     }
     Descriptor file{fd};
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        Error = QStringLiteral("its lock file \"%1\" is not a regular file").arg(LockFileName);
-        return Failed;
-    }
     // Saves take a few milliseconds: poll in short steps rather than sleep long.
     QDeadlineTimer deadline(TimeoutMs);
     for (int pause = 1;; pause = qMin(pause * 2, 20)) {
@@ -280,7 +280,9 @@ Lock::Result Lock::Take(const QString &LockFileName, int TimeoutMs, QString &Err
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK) {
-            Error = SystemError("its lock file cannot be locked");
+            Error = QStringLiteral("its lock file \"%1\" cannot be locked: %2")
+                        .arg(QDir::toNativeSeparators(LockFileName),
+                             QString::fromLocal8Bit(strerror(errno)));
             return Failed;
         }
         if (deadline.hasExpired())

@@ -27,15 +27,18 @@ struct Stamp
 Stamp StampOf(const QString &FileName);
 
 // A missing file reads as empty with Exists false. False with Error set when
-// the file exists but cannot be read.
+// the file exists but cannot be read, or is no regular file (a FIFO, a
+// socket, a device or a folder is refused without waiting on it).
 bool Read(const QString &FileName, QByteArray &Bytes, Stamp &FileStamp, QString &Error);
 
 // Creates the folder with mode 0700 when it is missing.
 bool EnsureFolder(const QString &Folder, QString &Error);
 
 // The file a save replaces: FileName itself, or the file its symbolic link
-// (followed to its end) points at, so that a link the user made stays.
-QString WriteTarget(const QString &FileName);
+// (followed to its end) points at, so that a link the user made stays. A link
+// is followed only to a regular file of the saving user; false with Error
+// naming the target and the reason otherwise.
+bool WriteTarget(const QString &FileName, QString &Target, QString &Error);
 
 // False with Error set when the file exists and its owner has taken away the
 // right to write it.

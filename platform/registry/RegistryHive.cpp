@@ -165,8 +165,8 @@ void RegistryHive::Flush(quint64 Owner)
 void RegistryHive::CheckWritable()
 {
     Refresh();
-    QString error;
-    if (!HiveFile::CheckWritable(HiveFile::WriteTarget(FFileName), error))
+    QString error, target;
+    if (!HiveFile::WriteTarget(FFileName, target, error) || !HiveFile::CheckWritable(target, error))
         Raise(error);
 }
 

@@ -2,8 +2,11 @@
 
 #include "RegistryFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <sys/stat.h>
 
 namespace {
 
@@ -209,4 +212,22 @@ TEST_F(HxRegToolTest, ImportIsAllOrNothingAcrossHives)
         << imported.Err.toStdString();
     EXPECT_EQ(ReadHive(hx::HKEY_CURRENT_USER), hkcu);
     EXPECT_EQ(ReadHive(hx::HKEY_LOCAL_MACHINE), damaged);
+}
+
+// A FIFO where the hive belongs, as a user's shell makes one: every command
+// ends at once with the file error, naming the file and what it is.
+TEST_F(HxRegToolTest, HiveThatIsAFifoIsRefusedAtOnce)
+{
+    const QString folder = ConfigHome() + QStringLiteral("/hxsettings");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString hive = folder + QStringLiteral("/HKEY_CURRENT_USER.reg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(hive).constData(), 0600), 0);
+    for (const QStringList &command : {QStringList{"query", "Software"}, QStringList{"export"},
+                                       QStringList{"add", "Software\\Acme", "a", "REG_SZ", "1"}}) {
+        const Result result = HxReg(command);
+        EXPECT_EQ(result.Code, 3) << command.join(' ').toStdString() << " did not end in time";
+        EXPECT_TRUE(result.Err.contains(hive) && result.Err.contains("a FIFO"))
+            << result.Err.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(hive).isFile() == false) << "the FIFO is left as it is";
 }
