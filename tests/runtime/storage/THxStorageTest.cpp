@@ -3,7 +3,11 @@
 #include "core/Exception.h"
 #include "ExpectRaises.h"
 #include "HxSettingExceptions.h"
+#include "LogCapture.h"
 #include "StorageTestSupport.h"
+
+#include <QFile>
+#include <sys/stat.h>
 
 using namespace StorageTest;
 using HxSetting::THxStorage;
@@ -89,6 +93,39 @@ TEST_F(THxStorageTest, FileConstructorRefusesOtherFiles)
                                 "Unable to create storage file");
     EXPECT_EQ(ReadFile(FilePath()), QByteArray("just some text\n"));
     EXPECT_THROW(THxStorage(Dir.filePath("missing/folder/x.stg")), hx::Exception);
+}
+
+// The message stays the fixed one; the log line beside it says which file and
+// why, so that a user can tell a file in use from a damaged one.
+TEST_F(THxStorageTest, FileConstructorLogsTheFileAndTheReason)
+{
+    const QString Text = Dir.filePath("notes.txt");
+    WriteFile(Text, "just some text\n");
+    const QString Fifo = Dir.filePath("fifo.stg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    const QString InUse = Dir.filePath("in-use.stg");
+    hx::IStoragePtr Holder;
+    ASSERT_EQ(hx::StgCreateDocfile(InUse, Create, Holder), hx::S_OK);
+    const struct
+    {
+        QString File;
+        const char *Reason;
+    } Cases[] = {
+        {Text, "it is not a compound file"},
+        {Fifo, "is a FIFO, not a regular file"},
+        {InUse, "is open in another program"},
+        {Dir.filePath("missing/x.stg"), "the path cannot be found"},
+    };
+    for (const auto &Case : Cases) {
+        LogCapture Log("hx.settings");
+        ExpectRaises<hx::Exception>([&] { THxStorage Storage(Case.File); },
+                                    "Unable to create storage file");
+        ASSERT_EQ(Log.Messages.size(), 1) << Case.File.toStdString();
+        const QString &Line = Log.Messages.first();
+        EXPECT_TRUE(Line.startsWith("Unable to create storage file: \"" + Case.File + "\"") &&
+                    Line.contains(Case.Reason))
+            << Line.toStdString();
+    }
 }
 
 TEST_F(THxStorageTest, FileConstructorOpensAnExistingStorageFile)
