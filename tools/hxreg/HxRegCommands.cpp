@@ -31,7 +31,8 @@ bool ParseKey(Context &Ctx, const QString &Text, KeyArg &Key)
         path = slash < 0 ? QStringView() : path.mid(slash + 1);
     }
     if (!hx::NormalizeKeyPath(path, Key.Path)) {
-        Ctx.Err << "hxreg: \"" << Text << "\" is not a valid key name\n";
+        Ctx.Err << "hxreg: \"" << hx::ShownInMessage(Text)
+                << "\" is not a valid key name: " << hx::KeyPathProblem(path) << '\n';
         return false;
     }
     return true;

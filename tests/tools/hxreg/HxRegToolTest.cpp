@@ -130,6 +130,26 @@ TEST_F(HxRegToolTest, BadInputGivesAClearErrorAndExitCode)
     // A dword cut after its second digit would still read as a number.
     const QString cutImport =
         WriteFile("cut.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\K]\n\"v\"=dword:00");
+    // Half of a UTF-16 pair, in a value and in a value name of a regedit file.
+    const auto utf16 = [](const QString &Text) {
+        QByteArray bytes("\xff\xfe");
+        for (QChar c : Text)
+            bytes += char(c.unicode() & 0xff), bytes += char(c.unicode() >> 8);
+        return bytes;
+    };
+    const QString header = QStringLiteral(
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\K]\r\n");
+    const QString loneInValue =
+        WriteFile("lone-value.reg", utf16(header + QStringLiteral("\"v\"=\"a") + QChar(0xD800) +
+                                          QStringLiteral("b\"\r\n")));
+    const QString loneInName =
+        WriteFile("lone-name.reg", utf16(header + QStringLiteral("\"v\"=\"x\"\r\n\"k") +
+                                         QChar(0xDC00) + QStringLiteral("\"=\"y\"\r\n")));
+    QString deep = QStringLiteral("Software");
+    for (int level = 0; level < 10000; ++level)
+        deep += QStringLiteral("\\L");
+    const QString deepImport =
+        WriteFile("deep.reg", ("REGEDIT4\n\n[HKEY_CURRENT_USER\\" + deep + "]\n").toUtf8());
     const struct
     {
         QStringList Arguments;
@@ -158,12 +178,23 @@ TEST_F(HxRegToolTest, BadInputGivesAClearErrorAndExitCode)
         {{"import", ConfigHome() + "/none.reg"}, 3, "cannot read"},
         {{"import", damagedImport}, 3, "bad.reg:5"},
         {{"import", cutImport}, 3, "cut.reg:4: the value has no line end, the file looks cut"},
+        {{"import", loneInValue},
+         3,
+         "lone-value.reg:4: a lone UTF-16 surrogate (U+D800) is not text"},
+        {{"import", loneInName},
+         3,
+         "lone-name.reg:5: a lone UTF-16 surrogate (U+DC00) is not text"},
+        {{"add", deep}, 2, "the path has 10001 levels, more than the 512 a key path may have"},
+        {{"import", deepImport}, 3, "the path has 10001 levels, more than the 512"},
+        {{"add", "a\\\\b"}, 2, "a key name between two \"\\\" is empty"},
+        {{"add", "a\nb"}, 2, "\"a\\nb\" is not a valid key name: a key name cannot hold a control"},
     };
     for (const auto &c : cases) {
         const Result result = HxReg(c.Arguments);
-        EXPECT_EQ(result.Code, c.Code) << c.Arguments.join(' ').toStdString();
+        EXPECT_EQ(result.Code, c.Code) << c.Arguments.join(' ').left(200).toStdString();
         EXPECT_TRUE(result.Err.contains(QLatin1String(c.Message)))
-            << c.Arguments.join(' ').toStdString() << " -> " << result.Err.toStdString();
+            << c.Arguments.join(' ').left(200).toStdString() << " -> " << result.Err.toStdString();
+        EXPECT_LT(result.Err.size(), 1000) << "a message a user can read";
     }
     EXPECT_EQ(HxReg({"query", "Software\\K", "v"}).Out,
               "\nHKEY_CURRENT_USER\\Software\\K\n    v    REG_SZ    kept\n")
