@@ -4,6 +4,7 @@
 // the form-state settings; every restore does the same and then applies the
 // form state.
 
+#include "HxSettingLogging_p.h"
 #include "HxSettingMessages.h"
 #include "registry/Registry.h"
 #include "rtti/PropertyAccess.h"
@@ -166,6 +167,8 @@ void THxFormSettings::SaveToStream(QIODevice *Stream, const QString &MRUPath)
 void THxFormSettings::RestoreFromStream(QIODevice *Stream)
 {
     Q_D(THxFormSettings);
+    d->FUnreadableRecords.clear();
+    const qint64 start = Stream ? Stream->pos() : 0;
     QString signature;
     if (!Stream || !StreamReadString(Stream, signature) || signature != Signature)
         throw EHxFormSettingsException(Messages::NotAtStreamLocation());
@@ -190,10 +193,34 @@ void THxFormSettings::RestoreFromStream(QIODevice *Stream)
     }
 
     d->VisitEach(Pass::Restore, [&](THxSetting *Setting) {
-        if (InSettingsStream(Setting))
-            Setting->RestoreFromStream(Stream, names);
+        if (!InSettingsStream(Setting))
+            return;
+        Setting->RestoreFromStream(Stream, names);
+        // A record that cannot be read counts as nothing stored, as the format
+        // has it; the user still learns which one, and where.
+        const THxSettingPrivate *setting = THxSettingPrivate::get(Setting);
+        if (!setting->FRecordUnreadable)
+            return;
+        const QString shown = Setting->GetBoundProperty().isEmpty() ? Setting->GetName()
+                                                                    : Setting->GetBoundProperty();
+        d->FUnreadableRecords.append(shown);
+        const qsizetype index = names.IndexOfUtf8(setting->UniqueNameUtf8());
+        qCWarning(lcHxSettings).noquote()
+            << QStringLiteral("The settings stream at position %1 read by %2.%3: the record "
+                              "\"%4\" at position %5 cannot be read; \"%6\" keeps its value")
+                   .arg(start)
+                   .arg(d->FormKeyName(), objectName(),
+                        QString::fromUtf8(setting->UniqueNameUtf8()))
+                   .arg(index >= 0 ? names.Position(index) : -1)
+                   .arg(shown);
     });
     Stream->seek(end);
+}
+
+QStringList THxFormSettings::UnreadableRecords() const
+{
+    Q_D(const THxFormSettings);
+    return d->FUnreadableRecords;
 }
 
 // Structured storage

@@ -73,6 +73,11 @@ public:
     void RestoreFromRegistry() override;
     void SaveToStream(QIODevice *Stream, const QString &MRUPath = {});
     void RestoreFromStream(QIODevice *Stream);
+    // The settings whose records the last RestoreFromStream found in the name
+    // table but could not read (cut short, a length that cannot be): each
+    // bound one by its property path, a general one by its name. They kept
+    // their values; the other settings were restored.
+    QStringList UnreadableRecords() const;
     void SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage, const QString &MRUPath = {});
     void RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage);
     void SaveToUser() override;
