@@ -188,9 +188,9 @@ bool CheckWritable(const QString &FileName, QString &Error)
     return false;
 }
 
-bool WriteAtomically(const QString &FileName, const QByteArray &Bytes, Stamp &FileStamp,
-                     QString &Error)
+bool Prepare(const QString &FileName, const QByteArray &Bytes, Prepared &Out, QString &Error)
 {
+    Out = Prepared{};
     QString target;
     if (!WriteTarget(FileName, target, Error) || !CheckWritable(target, Error))
         return false;
@@ -218,19 +218,178 @@ bool WriteAtomically(const QString &FileName, const QByteArray &Bytes, Stamp &Fi
         ::unlink(temporaryPath.constData());
         return false;
     }
-    if (::rename(temporaryPath.constData(), QFile::encodeName(target).constData()) != 0) {
+    Out.Temporary = QFile::decodeName(temporaryPath);
+    Out.Target = target;
+    return true;
+}
+
+bool Install(const Prepared &File, QString &Error)
+{
+    if (::rename(QFile::encodeName(File.Temporary).constData(),
+                 QFile::encodeName(File.Target).constData()) != 0) {
         Error = SystemError("cannot replace the file");
-        ::unlink(temporaryPath.constData());
         return false;
     }
     Step("renamed");
-    FileStamp = StampOf(FileName);
-    if (!SyncFolder(QFileInfo(target).absolutePath())) {
+    if (!SyncFolder(QFileInfo(File.Target).absolutePath())) {
         Error = SystemError("cannot sync the folder");
         return false;
     }
     Step("folder-synced");
     return true;
+}
+
+void Abandon(const Prepared &File)
+{
+    if (!File.Temporary.isEmpty())
+        ::unlink(QFile::encodeName(File.Temporary).constData());
+}
+
+bool WriteAtomically(const QString &FileName, const QByteArray &Bytes, Stamp &FileStamp,
+                     QString &Error)
+{
+    Prepared file;
+    if (!Prepare(FileName, Bytes, file, Error))
+        return false;
+    if (!Install(file, Error)) {
+        Abandon(file);
+        return false;
+    }
+    FileStamp = StampOf(FileName);
+    return true;
+}
+
+namespace {
+
+const QByteArray JournalHeader = "HxSettings hive journal 1\n";
+const QByteArray JournalEnd = "end\n";
+
+// A temporary file that a save of Target made beside it, and nothing else:
+// a journal's entries rename only such files.
+bool IsTemporaryOf(const QString &Temporary, const QString &Target)
+{
+    const QString prefix = Target + TemporaryMark;
+    return Temporary.startsWith(prefix) && Temporary.size() == prefix.size() + 6 &&
+           !Temporary.mid(prefix.size()).contains(u'/');
+}
+
+} // namespace
+
+QString JournalName(const QString &Folder)
+{
+    return Folder + QStringLiteral("/hives.journal");
+}
+
+bool JournalPending(const QString &Folder)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(JournalName(Folder)).constData(), &info) == 0;
+}
+
+bool WriteJournal(const QString &Folder, const QList<Prepared> &Files, QString &Error)
+{
+    QByteArray text = JournalHeader;
+    for (const Prepared &file : Files)
+        text += QFile::encodeName(file.Temporary) + '\t' + QFile::encodeName(file.Target) + '\n';
+    text += JournalEnd;
+    // Written whole and renamed into place: the journal's name appears, with
+    // every entry, at one moment, which is the moment the save happens.
+    QByteArray temporaryPath = QFile::encodeName(JournalName(Folder) + TemporaryMark) + "XXXXXX";
+    Descriptor file{::mkostemp(temporaryPath.data(), O_CLOEXEC)};
+    if (file.Fd < 0) {
+        Error = SystemError("cannot create the journal");
+        return false;
+    }
+    bool ok = WriteAll(file.Fd, text.constData(), text.size()) && ::fsync(file.Fd) == 0;
+    ok = file.Close() && ok;
+    if (!ok || ::rename(temporaryPath.constData(),
+                        QFile::encodeName(JournalName(Folder)).constData()) != 0) {
+        Error = SystemError("cannot write the journal");
+        ::unlink(temporaryPath.constData());
+        return false;
+    }
+    Step("journal-written");
+    if (!SyncFolder(Folder)) {
+        Error = SystemError("cannot sync the folder");
+        return false;
+    }
+    Step("journal-synced");
+    return true;
+}
+
+bool RemoveJournal(const QString &Folder, QString &Error)
+{
+    if (::unlink(QFile::encodeName(JournalName(Folder)).constData()) != 0 && errno != ENOENT) {
+        Error = SystemError("cannot remove the journal");
+        return false;
+    }
+    Step("journal-removed");
+    if (!SyncFolder(Folder)) {
+        Error = SystemError("cannot sync the folder");
+        return false;
+    }
+    return true;
+}
+
+bool CompleteJournal(const QString &Folder, QString &Error)
+{
+    const QString name = JournalName(Folder);
+    QString reason;
+    int openError = 0;
+    Descriptor file{SafeFile::OpenRegular(name, false, 0, reason, &openError)};
+    if (file.Fd < 0) {
+        if (openError == ENOENT)
+            return true;
+        Error = QStringLiteral("its journal \"%1\" %2").arg(name, reason);
+        return false;
+    }
+    QByteArray text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(file.Fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(buffer, got);
+        if (text.size() > 1024 * 1024)
+            break;
+    }
+    // A journal comes into being whole; one that is not whole is none of ours
+    // and is left for the user to look at.
+    if (!text.startsWith(JournalHeader) || !text.endsWith(JournalEnd)) {
+        Error = QStringLiteral("its journal \"%1\" is damaged, it is left as it is").arg(name);
+        return false;
+    }
+    const QList<QByteArray> lines =
+        text.mid(JournalHeader.size(), text.size() - JournalHeader.size() - JournalEnd.size())
+            .split('\n');
+    QList<Prepared> files;
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> parts = line.split('\t');
+        Prepared entry;
+        if (parts.size() == 2) {
+            entry.Temporary = QFile::decodeName(parts.at(0));
+            entry.Target = QFile::decodeName(parts.at(1));
+        }
+        if (!IsTemporaryOf(entry.Temporary, entry.Target)) {
+            Error = QStringLiteral("its journal \"%1\" is damaged, it is left as it is").arg(name);
+            return false;
+        }
+        files.append(entry);
+    }
+    // Each entry not yet in place goes in now; one whose temporary file is
+    // gone was put in place before the writer stopped.
+    for (const Prepared &entry : std::as_const(files)) {
+        struct stat info;
+        if (::lstat(QFile::encodeName(entry.Temporary).constData(), &info) != 0)
+            continue;
+        if (!Install(entry, Error))
+            return false;
+    }
+    return RemoveJournal(Folder, Error);
 }
 
 void RemoveLeftovers(const QString &FileName)
@@ -249,6 +408,13 @@ Lock::~Lock()
 {
     if (FFd >= 0)
         ::close(FFd); // releases the lock
+}
+
+void Lock::Release()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+    FFd = -1;
 }
 
 Lock::Result Lock::Take(const QString &LockFileName, int TimeoutMs, QString &Error)

@@ -365,6 +365,11 @@ void TRegistry::Flush()
     }
 }
 
+void TRegistry::FlushTogether()
+{
+    RegistryHive::FlushTogether(FOwnerId);
+}
+
 QString TRegistry::HiveFileName(hx::RootKey Root)
 {
     return RegistryHive::ForRoot(Root).FileName();

@@ -7,6 +7,7 @@
 #include "RegistryFixture.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace hx;
@@ -378,4 +380,84 @@ TEST_F(HiveFileSafetyTest, WorldWritableFolderIsReportedOnce)
     ASSERT_EQ(log.Messages.size(), 1) << log.Messages.join('\n').toStdString();
     EXPECT_TRUE(log.Messages.first().contains(Folder()));
     ::chmod(QFile::encodeName(Folder()).constData(), 0700);
+}
+
+namespace {
+
+int StopAtStep = 0;
+int StepsSeen = 0;
+
+// Ends the process at the StopAtStep-th step of a save, as a kill would.
+void StopAt(const char *)
+{
+    if (++StepsSeen == StopAtStep)
+        ::_exit(9);
+}
+
+// The value both hives hold under K, as one text: "old/old", "new/new", ...
+QString BothStored()
+{
+    TRegistry::ReloadHives();
+    QString both;
+    for (RootKey root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        TRegistry registry(root);
+        both += (both.isEmpty() ? "" : "/") +
+                (registry.OpenKey("K", false) ? registry.ReadString("v") : QString("none"));
+    }
+    return both;
+}
+
+void SaveBoth(const QString &Value)
+{
+    TRegistry registry;
+    for (RootKey root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        registry.SetRootKey(root);
+        ASSERT_TRUE(registry.OpenKey("K", true));
+        registry.WriteString("v", Value);
+    }
+    registry.FlushTogether();
+}
+
+} // namespace
+
+// A save of both hives stopped at each of its steps in turn: the next open of
+// either hive finds both old or both new, never one of each, and the next
+// save leaves nothing of the stopped one behind.
+TEST_F(HiveFileSafetyTest, SaveOfBothHivesIsAllOrNothingAtEveryStep)
+{
+    SaveBoth("old");
+    ASSERT_EQ(BothStored(), "old/old");
+    int steps = 0;
+    bool sawNew = false;
+    for (StopAtStep = 1;; ++StopAtStep) {
+        SCOPED_TRACE(testing::Message() << "stopped at step " << StopAtStep);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            TRegistry::ReloadHives();
+            StepsSeen = 0;
+            HiveFile::SetStepHook(StopAt);
+            SaveBoth("new");
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const QString both = BothStored();
+        EXPECT_TRUE(both == "old/old" || both == "new/new") << both.toStdString();
+        sawNew = sawNew || both == "new/new";
+        if (WEXITSTATUS(status) == 0) {
+            steps = StopAtStep - 1;
+            EXPECT_EQ(both, "new/new");
+            break;
+        }
+        EXPECT_TRUE(!sawNew || both == "new/new") << "no step undoes a later one";
+        SaveBoth("old");
+        ASSERT_EQ(BothStored(), "old/old");
+    }
+    EXPECT_GE(steps, 8) << "both files, the journal and both renames are steps";
+    SaveBoth("last");
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+              (QStringList{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock",
+                           "HKEY_LOCAL_MACHINE.reg", "HKEY_LOCAL_MACHINE.reg.lock"}));
 }

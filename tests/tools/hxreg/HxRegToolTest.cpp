@@ -1,11 +1,18 @@
 // The hxreg command-line tool, run as users run it.
 
+#include "registry/HiveFile.h"
 #include "RegistryFixture.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <sys/stat.h>
 
 namespace {
@@ -243,6 +250,110 @@ TEST_F(HxRegToolTest, ImportIsAllOrNothingAcrossHives)
         << imported.Err.toStdString();
     EXPECT_EQ(ReadHive(hx::HKEY_CURRENT_USER), hkcu);
     EXPECT_EQ(ReadHive(hx::HKEY_LOCAL_MACHINE), damaged);
+}
+
+// The HKLM hive cannot take its new contents (here the shell's file size
+// limit, as a full or read-only file system would refuse it): the import
+// fails and HKCU keeps its old values too.
+TEST_F(HxRegToolTest, ImportThatOneHiveCannotTakeChangesNeither)
+{
+    Add({"Software\\K", "v", "REG_SZ", "old"});
+    Add({"HKLM\\SOFTWARE\\K", "big", "REG_BINARY", QString(40000, u'a')});
+    const QByteArray hkcu = ReadHive(hx::HKEY_CURRENT_USER);
+    const QByteArray hklm = ReadHive(hx::HKEY_LOCAL_MACHINE);
+    ASSERT_LT(hkcu.size(), 4096);
+    const QString file =
+        WriteFile("both.reg", "Windows Registry Editor Version 5.00\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\K]\n\"v\"=\"new\"\n\n"
+                              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\K]\n\"v\"=\"new\"\n");
+    QProcess shell;
+    shell.start("bash", {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" import \"$1\"",
+                         QStringLiteral(HX_HXREG), file});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    const QString err = QString::fromUtf8(shell.readAllStandardError());
+    EXPECT_EQ(shell.exitCode(), 3) << err.toStdString();
+    EXPECT_TRUE(err.contains(HivePath(hx::HKEY_LOCAL_MACHINE)) &&
+                err.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << err.toStdString();
+    EXPECT_EQ(ReadHive(hx::HKEY_CURRENT_USER), hkcu);
+    EXPECT_EQ(ReadHive(hx::HKEY_LOCAL_MACHINE), hklm);
+    EXPECT_EQ(QDir(QFileInfo(HivePath()).absolutePath()).entryList(QDir::Files).filter(".tmp-"),
+              QStringList())
+        << "no temporary file stays";
+}
+
+// kill -9 at random moments of an import that names both roots: after each,
+// the next open finds both hives old or both new. HX_KILL_ROUNDS sets the
+// rounds (scripts/kill-campaign.sh runs many).
+TEST_F(HxRegToolTest, KillCampaignOfTwoRootImportsLeavesAllOldOrAllNew)
+{
+    const int rounds = qEnvironmentVariableIsSet("HX_KILL_ROUNDS")
+                           ? qEnvironmentVariableIntValue("HX_KILL_ROUNDS")
+                           : 20;
+    // Values enough that writing the hives takes a while, as a real import.
+    QByteArray padding;
+    for (int i = 0; i < 400; ++i)
+        padding += "\"p" + QByteArray::number(i) + "\"=\"" + QByteArray(60, 'x') + "\"\n";
+    const auto importOf = [&](int n) {
+        const QByteArray value = "\"v\"=\"r" + QByteArray::number(n) + "\"\n";
+        return WriteFile("r" + QString::number(n) + ".reg",
+                         "Windows Registry Editor Version 5.00\n\n"
+                         "[HKEY_CURRENT_USER\\Software\\K]\n" +
+                             value + padding + "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\K]\n" + value +
+                             padding);
+    };
+    const auto stored = [] {
+        hx::TRegistry::ReloadHives();
+        QStringList both;
+        for (hx::RootKey root : {hx::HKEY_CURRENT_USER, hx::HKEY_LOCAL_MACHINE}) {
+            hx::TRegistry registry(root);
+            both << (registry.OpenKey(root == hx::HKEY_CURRENT_USER ? "Software\\K" : "SOFTWARE\\K",
+                                      false)
+                         ? registry.ReadString("v")
+                         : QString("none"));
+        }
+        return both;
+    };
+    ASSERT_EQ(HxReg({"import", importOf(0)}).Code, 0);
+    // How long one whole import takes: the kills fall anywhere in it.
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(HxReg({"import", importOf(1)}).Code, 0);
+    const qint64 span = qMax<qint64>(clock.nsecsElapsed() / 1000, 1000);
+    const QString folder = QFileInfo(HivePath()).absolutePath();
+    QRandomGenerator random(25);
+    int n = 1, killed = 0, old = 0, whole = 0, completed = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const QString file = importOf(n + 1);
+        QProcess child;
+        child.start(QStringLiteral(HX_HXREG), {"import", file});
+        ASSERT_TRUE(child.waitForStarted(60000));
+        QThread::usleep(random.bounded(span + span / 5));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        killed += child.exitStatus() == QProcess::CrashExit;
+        completed += hx::HiveFile::JournalPending(folder);
+        const QStringList both = stored();
+        const QString before = "r" + QString::number(n), after = "r" + QString::number(n + 1);
+        ASSERT_TRUE(both == QStringList({before, before}) || both == QStringList({after, after}))
+            << "round " << round << ": " << both.join(' ').toStdString();
+        if (both.first() == after) {
+            ++n;
+            ++whole;
+        } else {
+            ++old;
+        }
+        QFile::remove(file);
+    }
+    const Result last = HxReg({"import", importOf(n + 1)});
+    EXPECT_EQ(last.Code, 0) << last.Err.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden),
+              (QStringList{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock",
+                           "HKEY_LOCAL_MACHINE.reg", "HKEY_LOCAL_MACHINE.reg.lock"}))
+        << "killed imports leave nothing behind the next one";
+    std::printf("%d two-root imports, %d killed: %d left all old, %d all new (%d of them "
+                "completed from the journal by the next open), import %lld us\n",
+                rounds, killed, old, whole, completed, span);
 }
 
 // A FIFO where the hive belongs, as a user's shell makes one: every command
