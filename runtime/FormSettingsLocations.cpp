@@ -236,10 +236,16 @@ void CommitStorage(const std::shared_ptr<hx::IStorage> &Storage)
     const hx::HRESULT result = Storage->Commit(hx::STGC_DEFAULT);
     if (hx::SUCCEEDED(result))
         return;
+    const hx::StgErrorInfo why = hx::StgGetErrorInfo();
     hx::STATSTG info;
     Storage->Stat(info);
-    throw EHxFormSettingsException(Messages::UnableToSaveStorageFile(
-        QDir::toNativeSeparators(info.pwcsName), hx::StgErrorText(result)));
+    // "Access is denied" alone does not say what to mend: the file system's
+    // reason goes with it (a link to another user's file, a folder in the way).
+    QString cause = hx::StgErrorText(result);
+    if (result == hx::STG_E_ACCESSDENIED && why.Result == result && !why.Reason.isEmpty())
+        cause += QStringLiteral(" (%1)").arg(why.Reason);
+    throw EHxFormSettingsException(
+        Messages::UnableToSaveStorageFile(QDir::toNativeSeparators(info.pwcsName), cause));
 }
 
 } // namespace

@@ -5,9 +5,13 @@
 #include "HxSettingExceptions.h"
 #include "LogCapture.h"
 #include "StorageTestSupport.h"
+#include "THxFormSettings.h"
+#include "THxSetting.h"
 
 #include <QFile>
+#include <QWidget>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace StorageTest;
 using HxSetting::THxStorage;
@@ -249,3 +253,37 @@ TEST(THxStorageStatic, ParsePathNameAndDidFail)
 }
 
 } // namespace
+
+// The file a form saves into was swapped for a link to another user's file
+// while it was open: the save refuses, says why, and the file stays theirs.
+TEST_F(THxStorageTest, FormSaveRefusesALinkToAnotherUsersFileAndSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    QWidget Form;
+    Form.setObjectName(QStringLiteral("Form1"));
+    auto *Settings = new HxSetting::THxFormSettings(&Form);
+    Settings->AddSetting(QStringLiteral("Counter"));
+    Settings->GetSetting(QStringLiteral("Counter"))->SetAsInteger(7);
+    hx::IStoragePtr Root;
+    ASSERT_EQ(hx::StgCreateDocfile(FilePath(), Create, Root), hx::S_OK);
+    const QString Theirs = Dir.filePath("theirs.stg");
+    ASSERT_TRUE(QFile::rename(FilePath(), Theirs));
+    ASSERT_EQ(::chown(QFile::encodeName(Theirs).constData(), 65534, 65534), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(Theirs).constData(), QFile::encodeName(FilePath()).constData()),
+        0);
+    const QByteArray Before = ReadFile(Theirs);
+    try {
+        Settings->SaveToStorage(Root);
+        ADD_FAILURE() << "saved through the link";
+    } catch (const HxSetting::EHxFormSettingsException &Error) {
+        EXPECT_TRUE(Error.message().contains(Theirs) && Error.message().contains("another user"))
+            << Error.message().toStdString();
+    }
+    Root.reset();
+    EXPECT_EQ(ReadFile(Theirs), Before);
+    struct stat Info;
+    ASSERT_EQ(::stat(QFile::encodeName(Theirs).constData(), &Info), 0);
+    EXPECT_EQ(Info.st_uid, 65534u);
+}
