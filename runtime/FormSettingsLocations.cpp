@@ -206,10 +206,11 @@ void THxFormSettings::RestoreFromStream(QIODevice *Stream)
         d->FUnreadableRecords.append(shown);
         const qsizetype index = names.IndexOfUtf8(setting->UniqueNameUtf8());
         qCWarning(lcHxSettings).noquote()
-            << QStringLiteral("The settings stream at position %1 read by %2.%3: the record "
-                              "\"%4\" at position %5 cannot be read; \"%6\" keeps its value")
+            << QStringLiteral("The settings stream at position %1 read by %2: the record "
+                              "\"%3\" at position %4 cannot be read; \"%5\" keeps its value")
                    .arg(start)
-                   .arg(d->FormKeyName(), objectName(),
+                   .arg(objectName().isEmpty() ? d->FormKeyName()
+                                               : d->FormKeyName() + u'.' + objectName(),
                         QString::fromUtf8(setting->UniqueNameUtf8()))
                    .arg(index >= 0 ? names.Position(index) : -1)
                    .arg(shown);
