@@ -52,6 +52,15 @@ QString KindOf(unsigned Mode)
 int OpenRegular(const QString &FileName, bool ReadWrite, int CreateMode, QString &Error, int *Errno)
 {
     const QByteArray path = QFile::encodeName(FileName);
+    // Refused before any open: opening a device can itself act on it.
+    struct stat info;
+    if (::stat(path.constData(), &info) == 0 && !S_ISREG(info.st_mode) &&
+        !(CreateMode != 0 && ::lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode))) {
+        Error = QStringLiteral("is %1, not a regular file").arg(KindOf(info.st_mode));
+        if (Errno)
+            *Errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return -1;
+    }
     int flags = (ReadWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     if (CreateMode != 0)
         flags |= O_CREAT | O_NOFOLLOW;
@@ -60,8 +69,8 @@ int OpenRegular(const QString &FileName, bool ReadWrite, int CreateMode, QString
         const int error = errno;
         if (Errno)
             *Errno = error;
-        // A folder, or a socket (which no open takes), is named for what it is.
-        struct stat info;
+        // Made meanwhile: a folder, or a socket (which no open takes), is
+        // named for what it is.
         if (error != ENOENT && error != ELOOP && ::stat(path.constData(), &info) == 0 &&
             !S_ISREG(info.st_mode))
             Error = QStringLiteral("is %1, not a regular file").arg(KindOf(info.st_mode));
@@ -69,12 +78,16 @@ int OpenRegular(const QString &FileName, bool ReadWrite, int CreateMode, QString
             Error = QStringLiteral("cannot be opened: %1").arg(SystemText(error));
         return -1;
     }
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = errno;
-        Error = S_ISREG(info.st_mode)
-                    ? QStringLiteral("cannot be read: %1").arg(SystemText(error))
-                    : QStringLiteral("is %1, not a regular file").arg(KindOf(info.st_mode));
+    // What was opened is what counts: the name may have changed since the stat.
+    if (::fstat(fd, &info) != 0) {
+        Error = QStringLiteral("cannot be read: %1").arg(SystemText(errno));
+        ::close(fd);
+        if (Errno)
+            *Errno = EIO;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Error = QStringLiteral("is %1, not a regular file").arg(KindOf(info.st_mode));
         ::close(fd);
         if (Errno)
             *Errno = EINVAL;
