@@ -2,7 +2,8 @@
 # Kills saving writers of one hive at random moments, ROUNDS times (1000 unless
 # given), and checks after each kill that the hive reads, holds one whole state
 # no older than the last save its writer saw return, and that the next save is
-# not blocked by a lock.
+# not blocked by a lock. Then kills "hxreg import" of a file naming both roots
+# as many times, and checks after each kill that both hives are old or both new.
 #   scripts/kill-campaign.sh [ROUNDS] [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,7 +12,10 @@ build=${2:-$here/build}
 bash "$here/scripts/setup-debian.sh"
 [ -f "$build/build.ninja" ] ||
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_BUILD_BENCH=OFF
-cmake --build "$build" --target registry_process_test hxreg_test_child
+cmake --build "$build" --target registry_process_test hxreg_test_child hxreg_tool_test hxreg
 test=$(find "$build/tests" -name registry_process_test -type f -perm -u+x | head -n 1)
 HX_KILL_ROUNDS=$rounds QT_QPA_PLATFORM=offscreen \
   "$test" --gtest_filter='*KillCampaign*'
+tool_test=$(find "$build/tests" -name hxreg_tool_test -type f -perm -u+x | head -n 1)
+HX_KILL_ROUNDS=$rounds QT_QPA_PLATFORM=offscreen \
+  "$tool_test" --gtest_filter='*KillCampaign*'

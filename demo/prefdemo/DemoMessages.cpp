@@ -187,6 +187,15 @@ QString No()
     return DEMO_TEXT("&No", "&Nein");
 }
 
+QString ValuesNotRestored(const QStringList &values, const QString &user, const QString &path)
+{
+    return DEMO_TEXT("These values could not be restored: %1. They keep what they showed; the "
+                     "record of \"%2\" in %3 is unchanged.",
+                     "Diese Werte ließen sich nicht wiederherstellen: %1. Sie behalten, was sie "
+                     "zeigten; der Datensatz von „%2“ in %3 bleibt unverändert.")
+        .arg(values.join(QStringLiteral(", ")), user, Native(path));
+}
+
 QString DriverDetail(const QString &driverText)
 {
     return DEMO_TEXT("The database said: %1", "Meldung der Datenbank: %1").arg(driverText);

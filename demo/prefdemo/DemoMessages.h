@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Every text the demo's own code shows the user: the table layer's errors, the
 // grid's question and the hints that go with them. The program is German; the
@@ -33,6 +34,10 @@ QString ChangeKeptOnMove();
 QString ConfirmDeleteRecord();
 QString Yes();
 QString No();
+
+// Said after a restore that could not read every value of the record: the
+// values (by their property paths) keep what they showed, the record stays.
+QString ValuesNotRestored(const QStringList &values, const QString &user, const QString &path);
 
 // The heading of the database driver's own text, shown as a detail.
 QString DriverDetail(const QString &driverText);

@@ -33,13 +33,20 @@ void ShowInMessageBox(QWidget *form, const QString &message, const QString &deta
     box.exec();
 }
 
+void ShowNoticeInMessageBox(QWidget *form, const QString &message)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), message, QMessageBox::Ok,
+                    form);
+    box.exec();
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent), tblPreferences(new Table(this)),
       tblPreferencesUserName(tblPreferences, QStringLiteral("UserName")),
       tblPreferencesPreferences(tblPreferences, QStringLiteral("Preferences")),
-      m_exceptionDisplay(ShowInMessageBox)
+      m_exceptionDisplay(ShowInMessageBox), m_noticeDisplay(ShowNoticeInMessageBox)
 {
     tblPreferences->setObjectName(QStringLiteral("tblPreferences"));
     tblPreferences->SetDatabaseName(QStringLiteral("prefs.db"));
@@ -129,6 +136,14 @@ void TForm1::Button3Click()
         BlobStream stream(tblPreferencesPreferences, BlobStream::Mode::ReadWrite);
         fstMain->RestoreFromStream(&stream);
         tblPreferences->Cancel();
+        // The values that were read are shown; the user learns which were not.
+        const QStringList unread = fstMain->UnreadableRecords();
+        if (!unread.isEmpty() && m_noticeDisplay)
+            m_noticeDisplay(
+                this, DemoMessages::ValuesNotRestored(
+                          unread,
+                          tblPreferences->FieldValue(tblPreferencesUserName.FieldName()).toString(),
+                          tblPreferences->FilePath()));
     });
 }
 

@@ -23,6 +23,10 @@ public:
     using ExceptionDisplay =
         std::function<void(QWidget *form, const QString &message, const QString &detail)>;
     void SetExceptionDisplay(ExceptionDisplay display) { m_exceptionDisplay = std::move(display); }
+    // Shows a notice that is no error: a restore that could not read every
+    // value. A warning message box by default.
+    using NoticeDisplay = std::function<void(QWidget *form, const QString &message)>;
+    void SetNoticeDisplay(NoticeDisplay display) { m_noticeDisplay = std::move(display); }
 
     Table *tblPreferences;
     TableField tblPreferencesUserName;
@@ -44,4 +48,5 @@ private:
     void FitFontToCaptions();
 
     ExceptionDisplay m_exceptionDisplay;
+    NoticeDisplay m_noticeDisplay;
 };

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QSpinBox>
 
 using namespace HxSetting;
@@ -51,6 +52,8 @@ struct FuzzForm
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Damaged records are reported in the log; at this rate that is noise.
+    QLoggingCategory::setFilterRules(QStringLiteral("hx.settings.warning=false"));
     static QApplication app(*argc, *argv);
     return 0;
 }

@@ -129,6 +129,9 @@ public:
     /// flush its changes wait for the next flush of any object, and the
     /// destructor does not try them again.
     void Flush();
+    /// The same as one save when this object changed both hives (after
+    /// SetRootKey): a crash at any moment leaves both old or both new.
+    void FlushTogether();
     /// Drops this object's changes that have not reached the file.
     void DiscardChanges();
 

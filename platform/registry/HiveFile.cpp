@@ -1,5 +1,7 @@
 #include "registry/HiveFile.h"
 
+#include "core/SafeFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -103,20 +105,19 @@ bool Read(const QString &FileName, QByteArray &Bytes, Stamp &FileStamp, QString 
 {
     Bytes.clear();
     FileStamp = Stamp{};
-    Descriptor file{::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_CLOEXEC)};
+    // A FIFO or a device in the hive's place is refused before anything waits on it.
+    int openError = 0;
+    QString reason;
+    Descriptor file{SafeFile::OpenRegular(FileName, false, 0, reason, &openError)};
     if (file.Fd < 0) {
-        if (errno == ENOENT)
+        if (openError == ENOENT)
             return true;
-        Error = SystemError("cannot open");
+        Error = QStringLiteral("it ") + reason;
         return false;
     }
     struct stat info;
     if (::fstat(file.Fd, &info) != 0) {
         Error = SystemError("cannot read");
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        Error = QStringLiteral("not a regular file");
         return false;
     }
     FileStamp = StampFromStat(info);
@@ -161,17 +162,13 @@ bool EnsureFolder(const QString &Folder, QString &Error)
     return false;
 }
 
-QString WriteTarget(const QString &FileName)
+bool WriteTarget(const QString &FileName, QString &Target, QString &Error)
 {
-    QString target = FileName;
-    // As many links as the system itself follows.
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(target);
-        if (!info.isSymLink())
-            break;
-        target = info.symLinkTarget();
-    }
-    return target;
+    QString reason;
+    if (SafeFile::WriteTarget(FileName, Target, reason))
+        return true;
+    Error = QStringLiteral("it ") + reason + QStringLiteral(", nothing is saved");
+    return false;
 }
 
 bool CheckWritable(const QString &FileName, QString &Error)
@@ -191,11 +188,11 @@ bool CheckWritable(const QString &FileName, QString &Error)
     return false;
 }
 
-bool WriteAtomically(const QString &FileName, const QByteArray &Bytes, Stamp &FileStamp,
-                     QString &Error)
+bool Prepare(const QString &FileName, const QByteArray &Bytes, Prepared &Out, QString &Error)
 {
-    const QString target = WriteTarget(FileName);
-    if (!CheckWritable(target, Error))
+    Out = Prepared{};
+    QString target;
+    if (!WriteTarget(FileName, target, Error) || !CheckWritable(target, Error))
         return false;
     struct stat old;
     const mode_t mode =
@@ -221,14 +218,20 @@ bool WriteAtomically(const QString &FileName, const QByteArray &Bytes, Stamp &Fi
         ::unlink(temporaryPath.constData());
         return false;
     }
-    if (::rename(temporaryPath.constData(), QFile::encodeName(target).constData()) != 0) {
+    Out.Temporary = QFile::decodeName(temporaryPath);
+    Out.Target = target;
+    return true;
+}
+
+bool Install(const Prepared &File, QString &Error)
+{
+    if (::rename(QFile::encodeName(File.Temporary).constData(),
+                 QFile::encodeName(File.Target).constData()) != 0) {
         Error = SystemError("cannot replace the file");
-        ::unlink(temporaryPath.constData());
         return false;
     }
     Step("renamed");
-    FileStamp = StampOf(FileName);
-    if (!SyncFolder(QFileInfo(target).absolutePath())) {
+    if (!SyncFolder(QFileInfo(File.Target).absolutePath())) {
         Error = SystemError("cannot sync the folder");
         return false;
     }
@@ -236,9 +239,165 @@ bool WriteAtomically(const QString &FileName, const QByteArray &Bytes, Stamp &Fi
     return true;
 }
 
+void Abandon(const Prepared &File)
+{
+    if (!File.Temporary.isEmpty())
+        ::unlink(QFile::encodeName(File.Temporary).constData());
+}
+
+bool WriteAtomically(const QString &FileName, const QByteArray &Bytes, Stamp &FileStamp,
+                     QString &Error)
+{
+    Prepared file;
+    if (!Prepare(FileName, Bytes, file, Error))
+        return false;
+    if (!Install(file, Error)) {
+        Abandon(file);
+        return false;
+    }
+    FileStamp = StampOf(FileName);
+    return true;
+}
+
+namespace {
+
+const QByteArray JournalHeader = "HxSettings hive journal 1\n";
+const QByteArray JournalEnd = "end\n";
+
+// A temporary file that a save of Target made beside it, and nothing else:
+// a journal's entries rename only such files.
+bool IsTemporaryOf(const QString &Temporary, const QString &Target)
+{
+    const QString prefix = Target + TemporaryMark;
+    return Temporary.startsWith(prefix) && Temporary.size() == prefix.size() + 6 &&
+           !Temporary.mid(prefix.size()).contains(u'/');
+}
+
+} // namespace
+
+QString JournalName(const QString &Folder)
+{
+    return Folder + QStringLiteral("/hives.journal");
+}
+
+bool JournalPending(const QString &Folder)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(JournalName(Folder)).constData(), &info) == 0;
+}
+
+bool WriteJournal(const QString &Folder, const QList<Prepared> &Files, QString &Error)
+{
+    QByteArray text = JournalHeader;
+    for (const Prepared &file : Files)
+        text += QFile::encodeName(file.Temporary) + '\t' + QFile::encodeName(file.Target) + '\n';
+    text += JournalEnd;
+    // Written whole and renamed into place: the journal's name appears, with
+    // every entry, at one moment, which is the moment the save happens.
+    QByteArray temporaryPath = QFile::encodeName(JournalName(Folder) + TemporaryMark) + "XXXXXX";
+    Descriptor file{::mkostemp(temporaryPath.data(), O_CLOEXEC)};
+    if (file.Fd < 0) {
+        Error = SystemError("cannot create the journal");
+        return false;
+    }
+    bool ok = WriteAll(file.Fd, text.constData(), text.size()) && ::fsync(file.Fd) == 0;
+    ok = file.Close() && ok;
+    if (!ok || ::rename(temporaryPath.constData(),
+                        QFile::encodeName(JournalName(Folder)).constData()) != 0) {
+        Error = SystemError("cannot write the journal");
+        ::unlink(temporaryPath.constData());
+        return false;
+    }
+    Step("journal-written");
+    if (!SyncFolder(Folder)) {
+        Error = SystemError("cannot sync the folder");
+        return false;
+    }
+    Step("journal-synced");
+    return true;
+}
+
+bool RemoveJournal(const QString &Folder, QString &Error)
+{
+    if (::unlink(QFile::encodeName(JournalName(Folder)).constData()) != 0 && errno != ENOENT) {
+        Error = SystemError("cannot remove the journal");
+        return false;
+    }
+    Step("journal-removed");
+    if (!SyncFolder(Folder)) {
+        Error = SystemError("cannot sync the folder");
+        return false;
+    }
+    return true;
+}
+
+bool CompleteJournal(const QString &Folder, QString &Error)
+{
+    const QString name = JournalName(Folder);
+    QString reason;
+    int openError = 0;
+    Descriptor file{SafeFile::OpenRegular(name, false, 0, reason, &openError)};
+    if (file.Fd < 0) {
+        if (openError == ENOENT)
+            return true;
+        Error = QStringLiteral("its journal \"%1\" %2").arg(name, reason);
+        return false;
+    }
+    QByteArray text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(file.Fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(buffer, got);
+        if (text.size() > 1024 * 1024)
+            break;
+    }
+    // A journal comes into being whole; one that is not whole is none of ours
+    // and is left for the user to look at.
+    if (!text.startsWith(JournalHeader) || !text.endsWith(JournalEnd)) {
+        Error = QStringLiteral("its journal \"%1\" is damaged, it is left as it is").arg(name);
+        return false;
+    }
+    const QList<QByteArray> lines =
+        text.mid(JournalHeader.size(), text.size() - JournalHeader.size() - JournalEnd.size())
+            .split('\n');
+    QList<Prepared> files;
+    for (const QByteArray &line : lines) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> parts = line.split('\t');
+        Prepared entry;
+        if (parts.size() == 2) {
+            entry.Temporary = QFile::decodeName(parts.at(0));
+            entry.Target = QFile::decodeName(parts.at(1));
+        }
+        if (!IsTemporaryOf(entry.Temporary, entry.Target)) {
+            Error = QStringLiteral("its journal \"%1\" is damaged, it is left as it is").arg(name);
+            return false;
+        }
+        files.append(entry);
+    }
+    // Each entry not yet in place goes in now; one whose temporary file is
+    // gone was put in place before the writer stopped.
+    for (const Prepared &entry : std::as_const(files)) {
+        struct stat info;
+        if (::lstat(QFile::encodeName(entry.Temporary).constData(), &info) != 0)
+            continue;
+        if (!Install(entry, Error))
+            return false;
+    }
+    return RemoveJournal(Folder, Error);
+}
+
 void RemoveLeftovers(const QString &FileName)
 {
-    const QFileInfo target(WriteTarget(FileName));
+    QString targetName, error;
+    if (!WriteTarget(FileName, targetName, error))
+        return; // nothing of ours is written there
+    const QFileInfo target(targetName);
     const QStringList leftovers = target.absoluteDir().entryList(
         {target.fileName() + TemporaryMark + u'*'}, QDir::Files | QDir::System | QDir::Hidden);
     for (const QString &name : leftovers)
@@ -251,27 +410,34 @@ Lock::~Lock()
         ::close(FFd); // releases the lock
 }
 
+void Lock::Release()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+    FFd = -1;
+}
+
 Lock::Result Lock::Take(const QString &LockFileName, int TimeoutMs, QString &Error)
 {
     const QByteArray path = QFile::encodeName(LockFileName);
-    constexpr int flags = O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(path.constData(), flags, 0600);
-    if (fd < 0 && errno == ELOOP) {
+    // Opened without waiting and refused unless it is a regular file: a FIFO
+    // in its place would otherwise hold every save.
+    QString reason;
+    int openError = 0;
+    int fd = SafeFile::OpenRegular(LockFileName, true, 0600, reason, &openError);
+    if (fd < 0 && openError == ELOOP) {
         // A link where the lock file belongs was not made by a writer: put
         // the file in its place rather than follow the link or stop for good.
         ::unlink(path.constData());
-        fd = ::open(path.constData(), flags, 0600);
+        reason.clear();
+        fd = SafeFile::OpenRegular(LockFileName, true, 0600, reason, &openError);
     }
     if (fd < 0) {
-        Error = SystemError("its lock file cannot be opened");
+        Error = QStringLiteral("its lock file \"%1\" %2")
+                    .arg(QDir::toNativeSeparators(LockFileName), reason);
         return Failed;
     }
     Descriptor file{fd};
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        Error = QStringLiteral("its lock file \"%1\" is not a regular file").arg(LockFileName);
-        return Failed;
-    }
     // Saves take a few milliseconds: poll in short steps rather than sleep long.
     QDeadlineTimer deadline(TimeoutMs);
     for (int pause = 1;; pause = qMin(pause * 2, 20)) {
@@ -280,7 +446,9 @@ Lock::Result Lock::Take(const QString &LockFileName, int TimeoutMs, QString &Err
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK) {
-            Error = SystemError("its lock file cannot be locked");
+            Error = QStringLiteral("its lock file \"%1\" cannot be locked: %2")
+                        .arg(QDir::toNativeSeparators(LockFileName),
+                             QString::fromLocal8Bit(strerror(errno)));
             return Failed;
         }
         if (deadline.hasExpired())

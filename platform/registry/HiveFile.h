@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace hx {
@@ -27,15 +28,18 @@ struct Stamp
 Stamp StampOf(const QString &FileName);
 
 // A missing file reads as empty with Exists false. False with Error set when
-// the file exists but cannot be read.
+// the file exists but cannot be read, or is no regular file (a FIFO, a
+// socket, a device or a folder is refused without waiting on it).
 bool Read(const QString &FileName, QByteArray &Bytes, Stamp &FileStamp, QString &Error);
 
 // Creates the folder with mode 0700 when it is missing.
 bool EnsureFolder(const QString &Folder, QString &Error);
 
 // The file a save replaces: FileName itself, or the file its symbolic link
-// (followed to its end) points at, so that a link the user made stays.
-QString WriteTarget(const QString &FileName);
+// (followed to its end) points at, so that a link the user made stays. A link
+// is followed only to a regular file of the saving user; false with Error
+// naming the target and the reason otherwise.
+bool WriteTarget(const QString &FileName, QString &Target, QString &Error);
 
 // False with Error set when the file exists and its owner has taken away the
 // right to write it.
@@ -46,6 +50,29 @@ bool CheckWritable(const QString &FileName, QString &Error);
 // 0600), syncs it, renames it over the target and syncs the folder.
 bool WriteAtomically(const QString &FileName, const QByteArray &Bytes, Stamp &FileStamp,
                      QString &Error);
+
+// The two halves of WriteAtomically, for a save that replaces several files
+// as one: Prepare writes and syncs the temporary file, Install renames it
+// over its target and syncs the folder, Abandon removes it.
+struct Prepared
+{
+    QString Temporary;
+    QString Target;
+};
+bool Prepare(const QString &FileName, const QByteArray &Bytes, Prepared &File, QString &Error);
+bool Install(const Prepared &File, QString &Error);
+void Abandon(const Prepared &File);
+
+// The journal of a save that replaces several hives as one, in their folder.
+// Once written, the save has happened: CompleteJournal, called by whoever
+// holds every hive's lock, puts in place each prepared file that is not yet
+// and removes the journal. Without a journal the prepared files are
+// leftovers, and the hives are as they were.
+QString JournalName(const QString &Folder);
+bool JournalPending(const QString &Folder);
+bool WriteJournal(const QString &Folder, const QList<Prepared> &Files, QString &Error);
+bool RemoveJournal(const QString &Folder, QString &Error);
+bool CompleteJournal(const QString &Folder, QString &Error);
 
 // Removes temporary files that writers killed in the middle of a save left
 // beside the target. Call only while holding the hive's lock.
@@ -66,6 +93,7 @@ public:
     // Waits at most TimeoutMs for the lock on LockFileName. Failed with Error
     // naming the cause when the file cannot be opened or locked.
     Result Take(const QString &LockFileName, int TimeoutMs, QString &Error);
+    void Release();
 
 private:
     int FFd = -1;

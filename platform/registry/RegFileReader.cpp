@@ -168,6 +168,21 @@ bool RegFileReader::Read(const QByteArray &Bytes, LastLine Rule)
         const QStringView line = lines.at(i).trimmed();
         if (line.isEmpty() || line.startsWith(u';'))
             continue;
+        // Half of a UTF-16 pair has no character: stored, it would come back
+        // as "?", and the text would be lost without a word.
+        if (!line.isValidUtf16()) {
+            for (qsizetype at = 0; at < line.size(); ++at) {
+                const QChar c = line.at(at);
+                const bool paired = c.isHighSurrogate()
+                                        ? at + 1 < line.size() && line.at(at + 1).isLowSurrogate()
+                                        : !c.isLowSurrogate();
+                if (!paired)
+                    return Fail(QStringLiteral("a lone UTF-16 surrogate (U+%1) is not text")
+                                    .arg(QString::number(c.unicode(), 16).toUpper()));
+                if (c.isHighSurrogate())
+                    ++at;
+            }
+        }
         bool ok;
         if (!FHeaderSeen)
             ok = ReadHeader(line);
@@ -216,10 +231,12 @@ bool RegFileReader::ReadSection(QStringView Line)
     if (!RootKeyFromName(rootName, root))
         return Fail(QStringLiteral("the key \"%1\" is not under HKEY_CURRENT_USER or "
                                    "HKEY_LOCAL_MACHINE")
-                        .arg(name));
+                        .arg(ShownInMessage(name)));
     QString path;
     if (!NormalizeKeyPath(slash < 0 ? QStringView() : name.mid(slash + 1), path))
-        return Fail(QStringLiteral("the key name \"%1\" is not valid").arg(name));
+        return Fail(QStringLiteral("the key name \"%1\" is not valid: %2")
+                        .arg(ShownInMessage(name),
+                             KeyPathProblem(slash < 0 ? QStringView() : name.mid(slash + 1))));
     if (deleted && path.isEmpty())
         return Fail(QStringLiteral("a root key cannot be deleted"));
 

@@ -260,8 +260,13 @@ TRegDataType TRegistry::GetDataType(const QString &Name)
 
 void TRegistry::Write(const QString &Name, quint32 Type, const QByteArray &Data)
 {
-    if (!FKeyOpen || !IsValidValueName(Name))
+    if (!FKeyOpen)
         RaiseSetFailed(Name);
+    if (!IsValidValueName(Name))
+        throw ERegistryException(
+            QStringLiteral("Failed to set data for '%1': a value name cannot hold a line break "
+                           "or a zero character")
+                .arg(ShownInMessage(Name)));
     Hive().Apply(FOwnerId, RegChange{RegChange::SetValue, RegPath(FCurrentKey, FCurrentFolded),
                                      RegValue{Name, Type, Data}});
 }
@@ -358,6 +363,11 @@ void TRegistry::Flush()
         if (RegistryHive *hive = RegistryHive::Existing(root))
             hive->Flush(FOwnerId);
     }
+}
+
+void TRegistry::FlushTogether()
+{
+    RegistryHive::FlushTogether(FOwnerId);
 }
 
 QString TRegistry::HiveFileName(hx::RootKey Root)

@@ -110,6 +110,17 @@ void RegistryHive::RebuildView()
 
 void RegistryHive::Refresh()
 {
+    // A save of both hives that stopped after its journal has happened: it
+    // is completed before anyone reads either hive.
+    const QString folder = QFileInfo(FFileName).absolutePath();
+    if (HiveFile::JournalPending(folder)) {
+        try {
+            CompleteJournal(folder);
+        } catch (const ERegistryException &error) {
+            // A reader who may not complete it still reads what is there.
+            qCWarning(lcRegistry).noquote() << error.what();
+        }
+    }
     if (FLoaded && HiveFile::StampOf(FFileName) == FBaseStamp)
         return;
     RegTree tree;
@@ -136,6 +147,16 @@ bool RegistryHive::HasChanges(quint64 Owner) const
     return false;
 }
 
+qsizetype RegistryHive::CountFor(quint64 Owner) const
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < FPending.size(); ++i) {
+        if (FPending.at(i).Owner == Owner || FPending.at(i).Owner == NoOwner)
+            count = i + 1;
+    }
+    return count;
+}
+
 void RegistryHive::Flush(quint64 Owner)
 {
     // Owner's changes go out together with every change this process made
@@ -143,11 +164,7 @@ void RegistryHive::Flush(quint64 Owner)
     // they were made: a later write of another object must not be undone by
     // an earlier one that it flushes after. Changes of objects whose own flush
     // failed go along as well.
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < FPending.size(); ++i) {
-        if (FPending.at(i).Owner == Owner || FPending.at(i).Owner == NoOwner)
-            count = i + 1;
-    }
+    const qsizetype count = CountFor(Owner);
     if (count == 0)
         return;
 
@@ -162,11 +179,146 @@ void RegistryHive::Flush(quint64 Owner)
     }
 }
 
+void RegistryHive::FlushTogether(quint64 Owner)
+{
+    RegistryHive *user = Existing(HKEY_CURRENT_USER);
+    RegistryHive *machine = Existing(HKEY_LOCAL_MACHINE);
+    const qsizetype userCount = user ? user->CountFor(Owner) : 0;
+    const qsizetype machineCount = machine ? machine->CountFor(Owner) : 0;
+    if (userCount == 0 || machineCount == 0) {
+        // One hive: its own rename is all or nothing.
+        if (user)
+            user->Flush(Owner);
+        if (machine)
+            machine->Flush(Owner);
+        return;
+    }
+    try {
+        WriteTogether(*user, userCount, *machine, machineCount);
+    } catch (...) {
+        user->Orphan(Owner);
+        machine->Orphan(Owner);
+        throw;
+    }
+}
+
+void RegistryHive::TakeLock(HiveFile::Lock &Lock) const
+{
+    QString error;
+    switch (Lock.Take(LockFileName(), HiveFile::LockTimeoutMs(), error)) {
+    case HiveFile::Lock::Taken:
+        return;
+    case HiveFile::Lock::TimedOut:
+        Raise(QStringLiteral("it stays locked by another process"));
+    case HiveFile::Lock::Failed:
+        Raise(error);
+    }
+}
+
+void RegistryHive::CompleteJournal(const QString &Folder)
+{
+    // The locks in one order, HKEY_CURRENT_USER first, by every writer.
+    RegistryHive &user = ForRoot(HKEY_CURRENT_USER);
+    RegistryHive &machine = ForRoot(HKEY_LOCAL_MACHINE);
+    HiveFile::Lock userLock, machineLock;
+    user.TakeLock(userLock);
+    machine.TakeLock(machineLock);
+    QString error;
+    if (!HiveFile::CompleteJournal(Folder, error))
+        user.Raise(error);
+}
+
+RegTree RegistryHive::Merged(qsizetype Count, HiveFile::Stamp &Stamp) const
+{
+    RegTree tree = FBase;
+    Stamp = FBaseStamp;
+    if (!FLoaded || HiveFile::StampOf(FFileName) != FBaseStamp)
+        ReadFile(tree, Stamp);
+    for (qsizetype i = 0; i < Count; ++i)
+        FPending.at(i).Change.ApplyTo(tree);
+    return tree;
+}
+
+void RegistryHive::Written(qsizetype Count, const RegTree &Tree, const HiveFile::Stamp &Stamp)
+{
+    FBase = Tree;
+    FBaseStamp = Stamp;
+    FLoaded = true;
+    FPending.remove(0, Count);
+    RebuildView();
+}
+
+void RegistryHive::WriteTogether(RegistryHive &First, qsizetype FirstCount, RegistryHive &Second,
+                                 qsizetype SecondCount)
+{
+    const QString folder = QFileInfo(First.FFileName).absolutePath();
+    QString error;
+    if (!HiveFile::EnsureFolder(folder, error))
+        First.Raise(error);
+    WarnIfWorldWritable(folder);
+    HiveFile::Lock firstLock, secondLock;
+    First.TakeLock(firstLock);
+    Second.TakeLock(secondLock);
+    if (!HiveFile::CompleteJournal(folder, error))
+        First.Raise(error);
+    for (RegistryHive *hive : {&First, &Second}) {
+        if (!hive->FLeftoversRemoved) {
+            HiveFile::RemoveLeftovers(hive->FFileName);
+            HiveFile::RemoveLeftovers(HiveFile::JournalName(folder));
+            hive->FLeftoversRemoved = true;
+        }
+    }
+
+    HiveFile::Stamp firstStamp, secondStamp;
+    const RegTree firstTree = First.Merged(FirstCount, firstStamp);
+    const RegTree secondTree = Second.Merged(SecondCount, secondStamp);
+    const bool firstChanges = !(firstTree == First.FBase) || firstStamp != First.FBaseStamp;
+    const bool secondChanges = !(secondTree == Second.FBase) || secondStamp != Second.FBaseStamp;
+    // Both files are written and synced before either replaces its hive; a
+    // failure here (a read-only or full file system) changes neither.
+    HiveFile::Prepared firstFile, secondFile;
+    if (firstChanges &&
+        !HiveFile::Prepare(First.FFileName, RegFileWriter::Write(firstTree, First.FRoot), firstFile,
+                           error))
+        First.Raise(error);
+    if (secondChanges &&
+        !HiveFile::Prepare(Second.FFileName, RegFileWriter::Write(secondTree, Second.FRoot),
+                           secondFile, error)) {
+        HiveFile::Abandon(firstFile);
+        Second.Raise(error);
+    }
+    if (firstChanges && secondChanges) {
+        if (!HiveFile::WriteJournal(folder, {firstFile, secondFile}, error)) {
+            HiveFile::Abandon(firstFile);
+            HiveFile::Abandon(secondFile);
+            First.Raise(error);
+        }
+        // From here on the save has happened: what this process does not put
+        // in place, the next open of either hive does.
+        if (!HiveFile::Install(firstFile, error) || !HiveFile::Install(secondFile, error) ||
+            !HiveFile::RemoveJournal(folder, error))
+            First.Raise(error +
+                        QStringLiteral("; the next open of either hive completes the save"));
+    } else if (firstChanges || secondChanges) {
+        const HiveFile::Prepared &file = firstChanges ? firstFile : secondFile;
+        if (!HiveFile::Install(file, error)) {
+            HiveFile::Abandon(file);
+            (firstChanges ? First : Second).Raise(error);
+        }
+    }
+    if (firstChanges)
+        firstStamp = HiveFile::StampOf(First.FFileName);
+    if (secondChanges)
+        secondStamp = HiveFile::StampOf(Second.FFileName);
+    First.Written(FirstCount, firstTree, firstStamp);
+    Second.Written(SecondCount, secondTree, secondStamp);
+}
+
 void RegistryHive::CheckWritable()
 {
     Refresh();
-    QString error;
-    if (!HiveFile::CheckWritable(HiveFile::WriteTarget(FFileName), error))
+    QString error, target;
+    if (!HiveFile::WriteTarget(FFileName, target, error) || !HiveFile::CheckWritable(target, error))
         Raise(error);
 }
 
@@ -178,13 +330,14 @@ void RegistryHive::WriteFirst(qsizetype Count)
         Raise(error);
     WarnIfWorldWritable(folder);
     HiveFile::Lock lock;
-    switch (lock.Take(FFileName + QStringLiteral(".lock"), HiveFile::LockTimeoutMs(), error)) {
-    case HiveFile::Lock::Taken:
-        break;
-    case HiveFile::Lock::TimedOut:
-        Raise(QStringLiteral("it stays locked by another process"));
-    case HiveFile::Lock::Failed:
-        Raise(error);
+    TakeLock(lock);
+    // A save of both hives that stopped after its journal: completed first,
+    // under both locks taken in their one order, so its files are not taken
+    // for leftovers.
+    while (HiveFile::JournalPending(folder)) {
+        lock.Release();
+        CompleteJournal(folder);
+        TakeLock(lock);
     }
     if (!FLeftoversRemoved) {
         HiveFile::RemoveLeftovers(FFileName);

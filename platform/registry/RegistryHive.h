@@ -48,6 +48,11 @@ public:
     // or cannot be written; the file stays as it was and the changes stay
     // pending, handed on to the next flush of any object (Orphan).
     void Flush(quint64 Owner);
+    // Writes Owner's changes to every hive it changed as one save: both
+    // temporary files are written and synced, then a journal, then they are
+    // renamed into place. A crash at any moment leaves all hives old or all
+    // new; the next open of either completes a save whose journal exists.
+    static void FlushTogether(quint64 Owner);
     // Hands Owner's pending changes on to the next flush of any object.
     void Orphan(quint64 Owner);
     // Drops Owner's pending changes.
@@ -65,6 +70,18 @@ private:
     static constexpr quint64 NoOwner = 0;
 
     void WriteFirst(qsizetype Count);
+    qsizetype CountFor(quint64 Owner) const;
+    QString LockFileName() const { return FFileName + QStringLiteral(".lock"); }
+    void TakeLock(HiveFile::Lock &Lock) const;
+    // The tree the file is to hold with the first Count changes, from the
+    // file as it is now (read again when someone else wrote it).
+    RegTree Merged(qsizetype Count, HiveFile::Stamp &Stamp) const;
+    void Written(qsizetype Count, const RegTree &Tree, const HiveFile::Stamp &Stamp);
+    // Completes, under every hive's lock, a save of several hives that a
+    // journal in Folder says happened.
+    static void CompleteJournal(const QString &Folder);
+    static void WriteTogether(RegistryHive &First, qsizetype FirstCount, RegistryHive &Second,
+                              qsizetype SecondCount);
     void ReadFile(RegTree &Tree, HiveFile::Stamp &Stamp) const;
     void RebuildView();
     [[noreturn]] void Raise(const QString &Reason) const;

@@ -25,6 +25,12 @@ bool RootKeyFromName(QStringView Name, RootKey &Root)
 
 namespace {
 
+// The registry's own limits: key names of at most 255 characters, at most
+// 512 levels. Every key keeps its whole path, so a deeper key read from a
+// damaged file would take memory growing with the square of its length.
+constexpr qsizetype MaxNameLength = 255;
+constexpr qsizetype MaxDepth = 512;
+
 // Path without its leading and trailing "\", when it is a valid key path.
 bool TrimKeyPath(QStringView &Path)
 {
@@ -34,11 +40,6 @@ bool TrimKeyPath(QStringView &Path)
         Path.chop(1);
     if (Path.isEmpty())
         return true;
-    // The registry's own limits: key names of at most 255 characters, at most
-    // 512 levels. Every key keeps its whole path, so a deeper key read from a
-    // damaged file would take memory growing with the square of its length.
-    constexpr qsizetype MaxNameLength = 255;
-    constexpr qsizetype MaxDepth = 512;
     qsizetype elementLength = 0;
     qsizetype depth = 1;
     for (QChar c : Path) {
@@ -54,6 +55,59 @@ bool TrimKeyPath(QStringView &Path)
 }
 
 } // namespace
+
+// A name as a message shows it: line breaks and other control characters
+// written out, and a very long one cut in the middle, its length told.
+QString ShownInMessage(QStringView Text)
+{
+    constexpr qsizetype Most = 120;
+    QString shown;
+    for (QChar c : Text) {
+        if (c == u'\n')
+            shown += QStringLiteral("\\n");
+        else if (c == u'\r')
+            shown += QStringLiteral("\\r");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    if (shown.size() > Most)
+        shown = shown.left(Most / 2) + QStringLiteral("...(%1 characters)...").arg(Text.size()) +
+                shown.right(Most / 4);
+    return shown;
+}
+
+QString KeyPathProblem(QStringView Path)
+{
+    QStringView trimmed = Path;
+    if (TrimKeyPath(trimmed))
+        return QString();
+    if (Path.startsWith(u'\\'))
+        Path = Path.mid(1);
+    if (Path.endsWith(u'\\'))
+        Path.chop(1);
+    qsizetype depth = 1;
+    qsizetype elementLength = 0;
+    for (QChar c : Path) {
+        if (c == u'\\') {
+            if (elementLength == 0)
+                return QStringLiteral("a key name between two \"\\\" is empty");
+            ++depth;
+            elementLength = 0;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            return QStringLiteral("a key name cannot hold a control character (U+%1)")
+                .arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else if (++elementLength > MaxNameLength) {
+            return QStringLiteral("a key name is longer than %1 characters").arg(MaxNameLength);
+        }
+    }
+    if (depth > MaxDepth)
+        return QStringLiteral("the path has %1 levels, more than the %2 a key path may have")
+            .arg(depth)
+            .arg(MaxDepth);
+    return QStringLiteral("a key name is empty");
+}
 
 bool NormalizeKeyPath(QStringView Path, QString &Normalized)
 {

@@ -15,5 +15,10 @@ bool RootKeyFromName(QStringView Name, RootKey &Root);
 // when the path has more than 512 levels.
 bool NormalizeKeyPath(QStringView Path, QString &Normalized);
 bool NormalizeKeyPath(const QString &Path, QString &Normalized);
+// Why NormalizeKeyPath refuses Path, in words for a user; empty when it does not.
+QString KeyPathProblem(QStringView Path);
+// A key or value name as a message shows it: line breaks and other control
+// characters written out, a very long one cut in the middle with its length.
+QString ShownInMessage(QStringView Text);
 
 } // namespace hx

@@ -1,30 +1,148 @@
 #include "storage/CompoundDocument.h"
 
 #include "core/Logging.h"
+#include "core/SafeFile.h"
 #include "storage/CompoundFileReader.h"
 #include "storage/CompoundFileWriter.h"
 #include "storage/ErrorInfo.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hx::cfb {
 
 namespace {
 
+// Marks the temporary copies of a save: "one.stg.tmp-XXXXXX".
+const QString TemporaryMark = QStringLiteral(".tmp-");
+
 // The rename that replaces the file is made durable by syncing its folder.
 void SyncFolder(const QString &FileName)
 {
     const QByteArray Folder = QFile::encodeName(QFileInfo(FileName).absolutePath());
-    const int Fd = ::open(Folder.constData(), O_RDONLY | O_DIRECTORY);
+    const int Fd = ::open(Folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Fd >= 0) {
         ::fsync(Fd);
         ::close(Fd);
+    }
+}
+
+QString Quoted(const QString &Path)
+{
+    return u'"' + QDir::toNativeSeparators(Path) + u'"';
+}
+
+QString SystemText(int Error)
+{
+    return QString::fromLocal8Bit(std::strerror(Error));
+}
+
+bool IsFull(int Error)
+{
+    return Error == ENOSPC || Error == EFBIG || Error == EDQUOT;
+}
+
+// The mode a new file gets from the process's umask, read without changing it.
+mode_t NewFileMode()
+{
+    mode_t Mask = 022;
+    if (FILE *Status = std::fopen("/proc/self/status", "re")) {
+        char Line[256];
+        while (std::fgets(Line, sizeof Line, Status)) {
+            unsigned Value = 0;
+            if (std::sscanf(Line, "Umask: %o", &Value) == 1) {
+                Mask = mode_t(Value);
+                break;
+            }
+        }
+        std::fclose(Status);
+    }
+    return 0666 & ~Mask;
+}
+
+bool WriteAll(int Fd, const QByteArray &Bytes)
+{
+    const char *Data = Bytes.constData();
+    qint64 Left = Bytes.size();
+    while (Left > 0) {
+        const ssize_t Written = ::write(Fd, Data, size_t(Left));
+        if (Written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        Data += Written;
+        Left -= Written;
+    }
+    return true;
+}
+
+// A copy of the document beside Target, written whole and given Mode. It is
+// made 0600 under a fresh name, so no one reads a half-written copy and no
+// file or link left under any name is written through. On failure nothing is
+// left and the result says why.
+HRESULT WriteTemporary(const QString &Target, const QByteArray &Bytes, mode_t Mode, bool Sync,
+                       QByteArray &TemporaryPath)
+{
+    TemporaryPath = QFile::encodeName(Target + TemporaryMark) + "XXXXXX";
+    const int Fd = ::mkostemp(TemporaryPath.data(), O_CLOEXEC);
+    if (Fd < 0) {
+        const int Error = errno;
+        return SetErrorInfo(IsFull(Error) ? STG_E_MEDIUMFULL : STG_E_ACCESSDENIED,
+                            QStringLiteral("a new file cannot be made beside %1: %2")
+                                .arg(Quoted(Target), SystemText(Error)));
+    }
+    bool Ok = WriteAll(Fd, Bytes) && ::fchmod(Fd, Mode) == 0 && (!Sync || ::fsync(Fd) == 0);
+    const int Error = errno;
+    Ok = ::close(Fd) == 0 && Ok;
+    if (!Ok) {
+        ::unlink(TemporaryPath.constData());
+        return SetErrorInfo(
+            IsFull(Error) ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT,
+            QStringLiteral("%1 cannot be written: %2").arg(Quoted(Target), SystemText(Error)));
+    }
+    return S_OK;
+}
+
+// A file a save replaces must be a regular file, and a link leads only to
+// one of the saving user's own.
+HRESULT CheckTarget(const QString &FileName, QString &Target)
+{
+    QString Reason;
+    if (!SafeFile::WriteTarget(FileName, Target, Reason))
+        return SetErrorInfo(STG_E_ACCESSDENIED, Quoted(FileName) + u' ' + Reason);
+    struct stat Info;
+    if (::stat(QFile::encodeName(Target).constData(), &Info) == 0 && !S_ISREG(Info.st_mode))
+        return SetErrorInfo(STG_E_ACCESSDENIED,
+                            QStringLiteral("%1 is %2, not a regular file")
+                                .arg(Quoted(Target), SafeFile::KindOf(Info.st_mode)));
+    return S_OK;
+}
+
+// Copies that writers killed in the middle of a save left beside the file.
+// Only names of our own mark are taken: a copy the user made beside the file
+// ("one.stg.backup") is never touched. Called only while holding the file's lock.
+void RemoveLeftovers(const QString &FileName)
+{
+    QString TargetName;
+    if (FAILED(CheckTarget(FileName, TargetName)))
+        return;
+    const QFileInfo Target(TargetName);
+    const QDir Folder = Target.absoluteDir();
+    const QStringList Names =
+        Folder.entryList({Target.fileName() + TemporaryMark + QStringLiteral("??????")},
+                         QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString &Name : Names) {
+        if (::unlink(QFile::encodeName(Folder.absoluteFilePath(Name)).constData()) == 0)
+            qCDebug(lcStorage).noquote()
+                << "removed the copy" << Name << "that an interrupted save left";
     }
 }
 
@@ -66,19 +184,27 @@ HRESULT CompoundDocument::Lock()
         return S_OK;
     auto File = std::make_unique<ShareLock>();
     int Error = 0;
-    switch (File->TryTake(m_fileName + QStringLiteral(".lock"), Error)) {
+    QString Reason;
+    const QString LockName = m_fileName + QStringLiteral(".lock");
+    switch (File->TryTake(LockName, Error, Reason)) {
     case ShareLock::Taken:
         m_lock = std::move(File);
+        // Under the lock no other writer is in the middle of a save.
+        if (IsWritable())
+            RemoveLeftovers(m_fileName);
         return S_OK;
     case ShareLock::Busy:
-        return STG_E_SHAREVIOLATION;
+        return SetErrorInfo(
+            STG_E_SHAREVIOLATION,
+            QStringLiteral("%1 is open in another program").arg(Quoted(m_fileName)));
     case ShareLock::Failed:
         break;
     }
     // A reader in a folder it may not write to shares the file as it can.
     if ((Error == EACCES || Error == EPERM || Error == EROFS) && !IsWritable())
         return S_OK;
-    return STG_E_ACCESSDENIED;
+    return SetErrorInfo(STG_E_ACCESSDENIED,
+                        QStringLiteral("its lock file %1 %2").arg(Quoted(LockName), Reason));
 }
 
 HRESULT CompoundDocument::Load(const QString &FileName, quint32 Mode,
@@ -88,17 +214,37 @@ HRESULT CompoundDocument::Load(const QString &FileName, quint32 Mode,
     QFileInfo Info(FileName);
     if (!Info.exists())
         return Info.absoluteDir().exists() ? STG_E_FILENOTFOUND : STG_E_PATHNOTFOUND;
-    if (Info.isDir() || (AllowsWriting(Mode) && !Info.isWritable()))
-        return STG_E_ACCESSDENIED;
+    // Refused before anything waits on it: a FIFO, a socket, a device, a folder.
+    struct stat Kind;
+    if (::stat(QFile::encodeName(FileName).constData(), &Kind) == 0 && !S_ISREG(Kind.st_mode))
+        return SetErrorInfo(STG_E_ACCESSDENIED,
+                            QStringLiteral("%1 is %2, not a regular file")
+                                .arg(Quoted(FileName), SafeFile::KindOf(Kind.st_mode)));
+    if (AllowsWriting(Mode)) {
+        QString Target;
+        if (HRESULT Result = CheckTarget(FileName, Target); FAILED(Result))
+            return Result;
+        if (!Info.isWritable())
+            return SetErrorInfo(STG_E_ACCESSDENIED,
+                                QStringLiteral("%1 is read-only").arg(Quoted(FileName)));
+    }
     auto Opened = std::make_shared<CompoundDocument>(FileName, Mode, nullptr);
     if (HRESULT Result = Opened->Lock(); FAILED(Result))
         return Result;
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
+    QString Reason;
+    const int Fd = SafeFile::OpenRegular(FileName, false, 0, Reason);
+    if (Fd < 0)
+        return SetErrorInfo(STG_E_ACCESSDENIED, Quoted(FileName) + u' ' + Reason);
+    QFile File;
+    if (!File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(Fd);
         return STG_E_ACCESSDENIED;
+    }
     const QByteArray Bytes = File.readAll();
     if (File.error() != QFileDevice::NoError)
-        return STG_E_READFAULT;
+        return SetErrorInfo(
+            STG_E_READFAULT,
+            QStringLiteral("%1 cannot be read: %2").arg(Quoted(FileName), File.errorString()));
     CompoundFileReader Reader(Bytes);
     if (HRESULT Result = Reader.Read(Opened->m_root); FAILED(Result))
         return SetErrorInfo(Result, Reader.Reason());
@@ -111,8 +257,12 @@ HRESULT CompoundDocument::Create(const QString &FileName, quint32 Mode,
 {
     Document.reset();
     QFileInfo Info(FileName);
-    if (Info.isDir() || (Info.exists() && !Info.isWritable()))
-        return STG_E_ACCESSDENIED;
+    QString Target;
+    if (HRESULT Result = CheckTarget(FileName, Target); FAILED(Result))
+        return Result;
+    if (Info.exists() && !Info.isWritable())
+        return SetErrorInfo(STG_E_ACCESSDENIED,
+                            QStringLiteral("%1 is read-only").arg(Quoted(FileName)));
     if (!Info.absoluteDir().exists())
         return STG_E_PATHNOTFOUND;
     // The replacement is put in place beside the file, so its folder must take it.
@@ -137,16 +287,36 @@ HRESULT CompoundDocument::Create(const QString &FileName, quint32 Mode,
 
 HRESULT CompoundDocument::WriteNewFile() const
 {
-    const QByteArray Bytes = WriteCompoundFile(*m_root);
-    QFile File(m_fileName);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return STG_E_ACCESSDENIED;
-    if (File.write(Bytes) != Bytes.size() || !File.flush()) {
-        const bool Full =
-            File.error() == QFileDevice::ResourceError || errno == ENOSPC || errno == EDQUOT;
-        File.remove(); // no half-written document under the name
-        return Full ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT;
+    // Written whole beside the name first and then put in place only if the
+    // name is still free: a create that fails, for a full disk or a kill,
+    // leaves no empty or cut file that later creates would stumble on.
+    QByteArray TemporaryPath;
+    if (HRESULT Result = WriteTemporary(m_fileName, WriteCompoundFile(*m_root), NewFileMode(),
+                                        false, TemporaryPath);
+        FAILED(Result))
+        return Result;
+    const QByteArray Path = QFile::encodeName(m_fileName);
+    int Error = 0;
+    if (::renameat2(AT_FDCWD, TemporaryPath.constData(), AT_FDCWD, Path.constData(),
+                    RENAME_NOREPLACE) != 0) {
+        Error = errno;
+        // A file system without the no-replace rename: a hard link fails as well
+        // when the name is taken.
+        if ((Error == EINVAL || Error == ENOSYS) &&
+            ::link(TemporaryPath.constData(), Path.constData()) == 0)
+            Error = 0;
+        else if (Error == EINVAL || Error == ENOSYS)
+            Error = errno;
+        ::unlink(TemporaryPath.constData());
     }
+    if (Error == EEXIST)
+        return SetErrorInfo(
+            STG_E_FILEALREADYEXISTS,
+            QStringLiteral("%1 was made by another program meanwhile").arg(Quoted(m_fileName)));
+    if (Error != 0)
+        return SetErrorInfo(
+            IsFull(Error) ? STG_E_MEDIUMFULL : STG_E_ACCESSDENIED,
+            QStringLiteral("%1 cannot be made: %2").arg(Quoted(m_fileName), SystemText(Error)));
     return S_OK;
 }
 
@@ -173,20 +343,28 @@ HRESULT CompoundDocument::Save()
     if (m_root->HasDamage())
         return SetErrorInfo(STG_E_DOCFILECORRUPT,
                             QStringLiteral("a stream that could not be read would be lost"));
-    const QByteArray Bytes = WriteCompoundFile(*m_root);
-    QSaveFile File(m_fileName);
-    if (!File.open(QIODevice::WriteOnly))
-        return QFileInfo(m_fileName).absoluteDir().exists() ? STG_E_ACCESSDENIED
-                                                            : STG_E_PATHNOTFOUND;
-    if (File.write(Bytes) != Bytes.size() || !File.commit()) {
-        // A full disk, or a file that may grow no further.
+    QString Target;
+    if (HRESULT Result = CheckTarget(m_fileName, Target); FAILED(Result))
+        return Result;
+    if (!QFileInfo(Target).absoluteDir().exists())
+        return STG_E_PATHNOTFOUND;
+    struct stat Old;
+    const mode_t Mode = ::stat(QFile::encodeName(Target).constData(), &Old) == 0
+                            ? mode_t(Old.st_mode & 07777)
+                            : NewFileMode();
+    QByteArray TemporaryPath;
+    if (HRESULT Result =
+            WriteTemporary(Target, WriteCompoundFile(*m_root), Mode, true, TemporaryPath);
+        FAILED(Result))
+        return Result;
+    if (::rename(TemporaryPath.constData(), QFile::encodeName(Target).constData()) != 0) {
         const int Error = errno;
-        return File.error() == QFileDevice::ResourceError || Error == ENOSPC || Error == EFBIG ||
-                       Error == EDQUOT
-                   ? STG_E_MEDIUMFULL
-                   : STG_E_WRITEFAULT;
+        ::unlink(TemporaryPath.constData());
+        return SetErrorInfo(
+            STG_E_WRITEFAULT,
+            QStringLiteral("%1 cannot be replaced: %2").arg(Quoted(Target), SystemText(Error)));
     }
-    SyncFolder(m_fileName);
+    SyncFolder(Target);
     m_dirty = false;
     return S_OK;
 }

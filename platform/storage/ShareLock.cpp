@@ -1,5 +1,7 @@
 #include "storage/ShareLock.h"
 
+#include "core/SafeFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <QFile>
@@ -19,18 +21,20 @@ ShareLock::~ShareLock()
     ::close(m_fd);
 }
 
-ShareLock::Result ShareLock::TryTake(const QString &FileName, int &Error)
+ShareLock::Result ShareLock::TryTake(const QString &FileName, int &Error, QString &Reason)
 {
     const QByteArray Path = QFile::encodeName(FileName);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
-        int Fd = ::open(Path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (Fd < 0 && errno == ELOOP) {
+        int OpenError = 0;
+        Reason.clear();
+        int Fd = SafeFile::OpenRegular(FileName, true, 0600, Reason, &OpenError);
+        if (Fd < 0 && OpenError == ELOOP) {
             // A link is no lock file of ours: put one in its place.
             ::unlink(Path.constData());
             continue;
         }
         if (Fd < 0) {
-            Error = errno;
+            Error = OpenError;
             return Failed;
         }
         if (::flock(Fd, LOCK_EX | LOCK_NB) != 0) {

@@ -19,8 +19,9 @@ public:
     ShareLock &operator=(const ShareLock &) = delete;
 
     // Takes the lock on FileName without waiting. Failed leaves the
-    // system's error number in Error.
-    Result TryTake(const QString &FileName, int &Error);
+    // system's error number in Error and the reason in Reason (a lock file
+    // that is a FIFO, a folder or a device is refused at once).
+    Result TryTake(const QString &FileName, int &Error, QString &Reason);
 
 private:
     QString m_fileName;

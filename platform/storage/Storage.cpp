@@ -1,12 +1,15 @@
 #include "hx/Storage.h"
 
+#include "core/SafeFile.h"
 #include "storage/CompoundDocument.h"
 #include "storage/CompoundFileReader.h"
 #include "storage/CompoundStorage.h"
 #include "storage/ErrorInfo.h"
 
+#include <cerrno>
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 namespace hx {
 
@@ -67,12 +70,21 @@ HRESULT StgOpenStorage(const QString &FileName, quint32 Mode, IStoragePtr &Stora
 
 HRESULT StgIsStorageFile(const QString &FileName)
 {
-    QFileInfo Info(FileName);
-    if (!Info.exists())
+    cfb::ClearErrorInfo();
+    // Opened without waiting: a FIFO or a device is refused, not waited on.
+    QString Reason;
+    int Error = 0;
+    const int Fd = SafeFile::OpenRegular(FileName, false, 0, Reason, &Error);
+    if (Fd < 0 && Error == ENOENT)
         return STG_E_FILENOTFOUND;
-    QFile File(FileName);
-    if (Info.isDir() || !File.open(QIODevice::ReadOnly))
+    if (Fd < 0)
+        return cfb::SetErrorInfo(STG_E_ACCESSDENIED,
+                                 QStringLiteral("\"%1\" %2").arg(FileName, Reason));
+    QFile File;
+    if (!File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(Fd);
         return STG_E_ACCESSDENIED;
+    }
     const QByteArray Start = File.read(cfb::HeaderSize);
     return Start.size() == cfb::HeaderSize && cfb::HasCompoundFileSignature(Start) ? S_OK : S_FALSE;
 }

@@ -270,6 +270,16 @@ void THxFormSettingsPrivate::ApplyGeometry(int Left, int Top, int Width, int Hei
 {
     if (!FForm)
         return;
+    // Stored numbers come from a file anyone can edit: bring them into what a
+    // window can have before any arithmetic on them, so that no sum or
+    // difference below overflows. Not stored (-1) stays as it is.
+    const auto clamp = [](int Value, int Least) {
+        return Value == NotStored ? Value : qBound(Least, Value, QWIDGETSIZE_MAX);
+    };
+    Left = clamp(Left, -QWIDGETSIZE_MAX);
+    Top = clamp(Top, -QWIDGETSIZE_MAX);
+    Width = clamp(Width, 0);
+    Height = clamp(Height, 0);
     if (PositionUnknown())
         Left = Top = NotStored;
     QWidget *frame = Frame();
@@ -341,7 +351,9 @@ QRect THxFormSettingsPrivate::OnScreen(const QRect &Placement) const
     const int border = FFrameOffsetKnown ? FNormalFrameOffset.x() : 0;
     const QMargins margins(border, title, border, border);
     QRect outer(Placement.topLeft(), Placement.size().grownBy(margins));
-    const QRect titleBar(outer.topLeft(), QSize(outer.width(), title));
+    // Never empty, or a window stored with no width would count as on screen
+    // wherever it lies.
+    const QRect titleBar(outer.topLeft(), QSize(qMax(outer.width(), 1), qMax(title, 1)));
 
     QRegion available;
     const QScreen *nearest = nullptr;

@@ -94,6 +94,11 @@ public:
     /// stream location" without the signature, "Unexpected stream contents" for
     /// a damaged container.
     void RestoreFromStream(QIODevice *Stream);
+    /// The settings whose records the last RestoreFromStream found in the name
+    /// table but could not read (cut short, a length that cannot be): each
+    /// bound one by its property path, a general one by its name. They kept
+    /// their values; the other settings were restored.
+    QStringList UnreadableRecords() const;
     /// Writes the settings and the form's state into Storage (a compound file's
     /// storage) and commits it; raises EHxFormSettingsException when the file
     /// cannot be written. Then enters a non-empty MRUPath as SaveToStream() does.

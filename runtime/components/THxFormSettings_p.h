@@ -89,6 +89,8 @@ public:
     THxMRUDisplayType FMRUDisplay = hxmdFullPath;
     int FMRUMaxItemWidth = 200;
     QStringList FMRUList;
+    // The settings whose records the last RestoreFromStream could not read.
+    QStringList FUnreadableRecords;
     THxFormSaveOpt FFormSaveOpt = THxFormSaveOpt(0x1f);
     bool FWasMainForm = false;
     THxSaveLocationType FSaveLocation = hxslRegistry;

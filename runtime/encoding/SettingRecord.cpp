@@ -39,7 +39,7 @@ void THxSettingPrivate::WriteRecordBody(QIODevice *Out)
     StreamWriteBinary(Out, body.constData(), qint32(body.size()));
 }
 
-void THxSettingPrivate::ReadRecordBody(QIODevice *In)
+bool THxSettingPrivate::ReadRecordBody(QIODevice *In)
 {
     Q_Q(THxSetting);
     Payload::DeviceIO in{In};
@@ -49,17 +49,21 @@ void THxSettingPrivate::ReadRecordBody(QIODevice *In)
             q->ClearValue();
             Payload::Read(in, kind, *q);
         }
-        return;
+        return !in.Damaged;
     }
     qint32 size = 0;
     if (!in.ReadInteger(size))
-        return;
+        return false;
     // The stored size is not trusted for the allocation.
     QByteArray block;
-    if (size <= 0)
+    if (size <= 0) {
         q->DecryptData(nullptr, size);
-    else if (StreamReadBytes(In, size, block))
-        q->DecryptData(reinterpret_cast<const quint8 *>(block.constData()), size);
+        return true;
+    }
+    if (!StreamReadBytes(In, size, block))
+        return false;
+    q->DecryptData(reinterpret_cast<const quint8 *>(block.constData()), size);
+    return true;
 }
 
 } // namespace HxSetting

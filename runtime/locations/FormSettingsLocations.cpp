@@ -6,6 +6,7 @@
 
 #include "hx/Registry.h"
 #include "hx/Storage.h"
+#include "HxSettingLogging_p.h"
 #include "HxSettingMessages_p.h"
 #include "rtti/PropertyAccess.h"
 #include "SettingPayload_p.h"
@@ -190,6 +191,8 @@ void THxFormSettings::SaveToStream(QIODevice *Stream, const QString &MRUPath)
 void THxFormSettings::RestoreFromStream(QIODevice *Stream)
 {
     Q_D(THxFormSettings);
+    d->FUnreadableRecords.clear();
+    const qint64 start = Stream ? Stream->pos() : 0;
     QString signature;
     if (!Stream || !StreamReadString(Stream, signature) || signature != Signature)
         throw EHxFormSettingsException(Messages::NotAtStreamLocation());
@@ -214,10 +217,35 @@ void THxFormSettings::RestoreFromStream(QIODevice *Stream)
     }
 
     d->VisitEach(Pass::Restore, [&](THxSetting *Setting) {
-        if (InSettingsStream(Setting))
-            Setting->RestoreFromStream(Stream, names);
+        if (!InSettingsStream(Setting))
+            return;
+        Setting->RestoreFromStream(Stream, names);
+        // A record that cannot be read counts as nothing stored, as the format
+        // has it; the user still learns which one, and where.
+        const THxSettingPrivate *setting = THxSettingPrivate::get(Setting);
+        if (!setting->FRecordUnreadable)
+            return;
+        const QString shown = Setting->GetBoundProperty().isEmpty() ? Setting->GetName()
+                                                                    : Setting->GetBoundProperty();
+        d->FUnreadableRecords.append(shown);
+        const qsizetype index = names.IndexOfUtf8(setting->UniqueNameUtf8());
+        qCWarning(lcHxSettings).noquote()
+            << QStringLiteral("The settings stream at position %1 read by %2: the record "
+                              "\"%3\" at position %4 cannot be read; \"%5\" keeps its value")
+                   .arg(start)
+                   .arg(objectName().isEmpty() ? d->FormKeyName()
+                                               : d->FormKeyName() + u'.' + objectName(),
+                        QString::fromUtf8(setting->UniqueNameUtf8()))
+                   .arg(index >= 0 ? names.Position(index) : -1)
+                   .arg(shown);
     });
     Stream->seek(end);
+}
+
+QStringList THxFormSettings::UnreadableRecords() const
+{
+    Q_D(const THxFormSettings);
+    return d->FUnreadableRecords;
 }
 
 // Structured storage
@@ -233,10 +261,16 @@ void CommitStorage(const std::shared_ptr<hx::IStorage> &Storage)
     const hx::HRESULT result = Storage->Commit(hx::STGC_DEFAULT);
     if (hx::SUCCEEDED(result))
         return;
+    const hx::StgErrorInfo why = hx::StgGetErrorInfo();
     hx::STATSTG info;
     Storage->Stat(info);
-    throw EHxFormSettingsException(Messages::UnableToSaveStorageFile(
-        QDir::toNativeSeparators(info.pwcsName), hx::StgErrorText(result)));
+    // "Access is denied" alone does not say what to mend: the file system's
+    // reason goes with it (a link to another user's file, a folder in the way).
+    QString cause = hx::StgErrorText(result);
+    if (result == hx::STG_E_ACCESSDENIED && why.Result == result && !why.Reason.isEmpty())
+        cause += QStringLiteral(" (%1)").arg(why.Reason);
+    throw EHxFormSettingsException(
+        Messages::UnableToSaveStorageFile(QDir::toNativeSeparators(info.pwcsName), cause));
 }
 
 } // namespace

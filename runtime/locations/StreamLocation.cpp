@@ -112,6 +112,7 @@ void THxSetting::SaveToStream(QIODevice *Stream, THxNameTable &Names)
 void THxSetting::RestoreFromStream(QIODevice *Stream, const THxNameTable &Names)
 {
     Q_D(THxSetting);
+    d->FRecordUnreadable = false;
     if (!d->FRelAppSetting.isEmpty() || !Stream)
         return;
     const QByteArray &uniqueName = d->UniqueNameUtf8();
@@ -121,13 +122,17 @@ void THxSetting::RestoreFromStream(QIODevice *Stream, const THxNameTable &Names)
     // A position outside the stream (a damaged table) reads nothing at all,
     // rather than reading from wherever the stream happens to be.
     const qint64 position = Names.Position(index);
-    if (position < 0 || (!Stream->isSequential() && position > Stream->size()))
+    if (position < 0 || (!Stream->isSequential() && position > Stream->size())) {
+        d->FRecordUnreadable = true;
         return;
+    }
     // Records are mostly restored in the order they were written: the next
     // one then begins where the stream stands, and a seek would only drop
     // what the device has read ahead.
-    if ((Stream->isSequential() || Stream->pos() != position) && !Stream->seek(position))
+    if ((Stream->isSequential() || Stream->pos() != position) && !Stream->seek(position)) {
+        d->FRecordUnreadable = true;
         return;
+    }
 
     if (!d->FEncrypted && !Stream->isSequential() && RestoreWholeRecord(*this, Stream, position)) {
         SetProperty();
@@ -135,15 +140,19 @@ void THxSetting::RestoreFromStream(QIODevice *Stream, const THxNameTable &Names)
     }
 
     QByteArray storedName;
-    if (StreamReadText(Stream, storedName) && storedName != uniqueName)
+    const bool nameRead = StreamReadText(Stream, storedName);
+    if (nameRead && storedName != uniqueName)
         throw EHxSettingException(Messages::UnexpectedStreamContents());
 
+    bool bodyRead;
     {
         // The value is stored without touching the property, which is then
         // written once.
         const QScopedValueRollback<bool> hold(d->FHoldWriteBack, true);
-        d->ReadRecordBody(Stream);
+        bodyRead = d->ReadRecordBody(Stream);
     }
+    // Still nothing stored as far as the value goes; the container says so.
+    d->FRecordUnreadable = !nameRead || !bodyRead;
     SetProperty();
 }
 

@@ -2,12 +2,14 @@
 
 #include "hx/Exception.h"
 #include "hx/Storage.h"
+#include "HxSettingLogging_p.h"
 #include "HxSettingMessages_p.h"
 #include "StoragePaths_p.h"
 #include "StorageStreamDevice_p.h"
 #include "StreamPrimitives.h"
 #include "StreamPrimitives_p.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <vector>
 
@@ -53,8 +55,18 @@ THxStorage::THxStorage(const QString &FileName) : d(new THxStoragePrivate)
         Result = hx::StgCreateDocfile(FileName, CreateMode, d->FStorage);
     else if (IsStorageFile(FileName))
         Result = hx::StgOpenStorage(FileName, OpenMode, d->FStorage);
-    if (DidFail(Result) || !d->FStorage)
+    if (DidFail(Result) || !d->FStorage) {
+        // The message is fixed; which file and why go to the log beside it.
+        const hx::StgErrorInfo Info = hx::StgGetErrorInfo();
+        const QString Why = hx::FAILED(Info.Result) && !Info.Reason.isEmpty() ? Info.Reason
+                            : Result == hx::STG_E_FILEALREADYEXISTS
+                                ? QStringLiteral("it is not a compound file")
+                                : hx::StgErrorText(Result);
+        qCWarning(lcHxSettings).noquote() << QStringLiteral("%1: \"%2\": %3")
+                                                 .arg(Messages::UnableToCreateStorageFile(),
+                                                      QDir::toNativeSeparators(FileName), Why);
         throw hx::Exception(Messages::UnableToCreateStorageFile());
+    }
 }
 
 THxStorage::THxStorage(const std::shared_ptr<hx::IStorage> &Storage) : d(new THxStoragePrivate)

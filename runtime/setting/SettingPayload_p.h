@@ -167,10 +167,33 @@ struct DeviceIO
     bool WriteFloat(long double Value) { return StreamWriteFloat(Stream, Value); }
     bool WriteBoolean(bool Value) { return StreamWriteBoolean(Stream, Value); }
     bool WriteText(const QByteArray &Text) { return StreamWriteText(Stream, Text); }
-    bool ReadInteger(qint32 &Value) { return StreamReadInteger(Stream, Value); }
-    bool ReadFloat(long double &Value) { return StreamReadFloat(Stream, Value); }
-    bool ReadBoolean(bool &Value) { return StreamReadBoolean(Stream, Value); }
-    bool ReadText(QByteArray &Text) { return StreamReadText(Stream, Text); }
+    // A read that ran short or met a length that cannot be: the record is
+    // damaged, not merely empty.
+    bool Damaged = false;
+
+    bool ReadInteger(qint32 &Value) { return Note(StreamReadInteger(Stream, Value)); }
+    bool ReadFloat(long double &Value) { return Note(StreamReadFloat(Stream, Value)); }
+    bool ReadBoolean(bool &Value) { return Note(StreamReadBoolean(Stream, Value)); }
+    // An empty text reads as none, as the format has it: only another failure
+    // marks the record damaged.
+    bool ReadText(QByteArray &Text)
+    {
+        const qint64 at = Stream->pos();
+        if (StreamReadText(Stream, Text))
+            return true;
+        qint32 length = 0;
+        if (Stream->isSequential() || !Stream->seek(at) || !StreamReadInteger(Stream, length) ||
+            length != 0)
+            Damaged = true;
+        return false;
+    }
+
+private:
+    bool Note(bool Read)
+    {
+        Damaged = Damaged || !Read;
+        return Read;
+    }
 };
 
 } // namespace HxSetting::Payload

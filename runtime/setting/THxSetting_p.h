@@ -38,7 +38,9 @@ public:
     void AppendRecordBody(QByteArray &Out);
     // Takes back what WriteRecordBody wrote; a body that cannot be read
     // whole leaves the value as the partial read left it.
-    void ReadRecordBody(QIODevice *In);
+    // False when the record's body could not be read (cut short, a length
+    // that cannot be): the value is then left as far as the reading got.
+    bool ReadRecordBody(QIODevice *In);
     // The held value scrambled, GetEncryptedSize() bytes.
     QByteArray EncryptedBlock();
 
@@ -120,6 +122,9 @@ public:
     // The bound path led nowhere when the initial value was to be taken:
     // whatever the property holds once it resolves counts as changed.
     bool FInitUnknown = false;
+    // The last RestoreFromStream found this setting's record but could not
+    // read it.
+    bool FRecordUnreadable = false;
 };
 
 } // namespace HxSetting

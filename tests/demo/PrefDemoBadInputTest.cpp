@@ -152,6 +152,44 @@ TEST_F(PrefDemoBadInput, BadStoredValuesChangeNoControlAndNoRecord)
     }
 }
 
+// A record whose first value cannot be read (its name length damaged): the
+// other two values come back, and the user is told which one did not and
+// that the record is as it was.
+TEST_F(PrefDemoBadInput, AnUnreadableValueIsNamedAndTheOthersRestore)
+{
+    CreateDatabase({"Anna", "Bernd"});
+    ShowWindow();
+    form->CheckBox1->setChecked(true);
+    form->UpDown1->SetPosition(9);
+    form->Memo1->SetLines({"one", "two"});
+    ClickSave();
+    ASSERT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    QByteArray damaged = StoredPreferences("Anna").toByteArray();
+    form.reset();
+    ASSERT_EQ(damaged.mid(16, 4), QByteArray::fromHex("11000000")) << "CheckBox1_Checked first";
+    damaged.replace(16, 4, QByteArray::fromHex("ffffff7f"));
+    SetPreferences("Bernd", damaged);
+    const QList<StoredUser> before = StoredUsers();
+
+    ShowWindow();
+    SelectUser("Bernd");
+    ClickRestore();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(notices,
+              QStringList{QString("Diese Werte ließen sich nicht wiederherstellen: "
+                                  "CheckBox1.Checked. Sie behalten, was sie zeigten; der "
+                                  "Datensatz von „Bernd“ in %1 bleibt unverändert.")
+                              .arg(QDir::toNativeSeparators(form->tblPreferences->FilePath()))});
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_EQ(form->UpDown1->Position(), 9);
+    EXPECT_EQ(form->Memo1->Lines(), (QStringList{"one", "two"}));
+    form->close();
+    const QList<StoredUser> after = StoredUsers();
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].preferences.toByteArray(), before[i].preferences.toByteArray());
+}
+
 // Unless told otherwise the form shows a handler's error in a message box.
 TEST_F(PrefDemoBadInput, AHandlersErrorIsShownInAMessageBox)
 {

@@ -28,6 +28,7 @@ void PrefDemoFixture::CreateWindow()
         messages << message;
         details << detail;
     });
+    form->SetNoticeDisplay([this](QWidget *, const QString &message) { notices << message; });
 }
 
 void PrefDemoFixture::ShowCreatedWindow()

@@ -28,4 +28,6 @@ protected:
     std::unique_ptr<TForm1> form;
     QStringList messages;
     QStringList details;
+    // The notices it would show in a warning message box.
+    QStringList notices;
 };

@@ -31,7 +31,8 @@ bool ParseKey(Context &Ctx, const QString &Text, KeyArg &Key)
         path = slash < 0 ? QStringView() : path.mid(slash + 1);
     }
     if (!hx::NormalizeKeyPath(path, Key.Path)) {
-        Ctx.Err << "hxreg: \"" << Text << "\" is not a valid key name\n";
+        Ctx.Err << "hxreg: \"" << hx::ShownInMessage(Text)
+                << "\" is not a valid key name: " << hx::KeyPathProblem(path) << '\n';
         return false;
     }
     return true;
@@ -236,20 +237,18 @@ int Import(Context &Ctx, const QString &FileName)
             if (named[root == hx::HKEY_LOCAL_MACHINE ? 1 : 0])
                 hx::RegistryHive::ForRoot(root).CheckWritable();
         }
-        hx::TRegistry registries[] = {hx::TRegistry(hx::HKEY_CURRENT_USER),
-                                      hx::TRegistry(hx::HKEY_LOCAL_MACHINE)};
+        // One object for both roots, so that its changes to both go out as one
+        // save: a crash or a refused hive at any moment leaves all old or all new.
+        hx::TRegistry registry;
         // Nothing of a half-applied file reaches a hive.
         struct DiscardUnlessFlushed
         {
-            hx::TRegistry *Registries;
-            ~DiscardUnlessFlushed()
-            {
-                for (int i = 0; i < 2; ++i)
-                    Registries[i].DiscardChanges();
-            }
-        } discard{registries};
+            hx::TRegistry &Registry;
+            ~DiscardUnlessFlushed() { Registry.DiscardChanges(); }
+        } discard{registry};
         for (const hx::RegFileEntry &entry : reader.Entries()) {
-            hx::TRegistry &registry = registries[entry.Root == hx::HKEY_LOCAL_MACHINE ? 1 : 0];
+            if (registry.RootKey() != entry.Root)
+                registry.SetRootKey(entry.Root);
             const hx::RegChange &change = entry.Change;
             const QString path = u'\\' + change.KeyPath.Path;
             switch (change.Action) {
@@ -270,8 +269,7 @@ int Import(Context &Ctx, const QString &FileName)
                 break;
             }
         }
-        for (hx::TRegistry &registry : registries)
-            registry.Flush();
+        registry.FlushTogether();
         return int(Success);
     });
 }

@@ -7,13 +7,18 @@
 #include "RegistryFixture.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace hx;
@@ -113,16 +118,82 @@ TEST_F(HiveFileSafetyTest, LiveHolderMakesTheSaveWaitAndFail)
     EXPECT_EQ(Stored("a"), "1");
 }
 
-TEST_F(HiveFileSafetyTest, LockFileErrorNamesItsCause)
+// What a user's shell can leave where the hive or its lock file belongs.
+enum class Kind { Fifo, Socket, Folder, Device };
+
+struct NotAFile
 {
-    ASSERT_TRUE(QDir().mkdir(LockPath()));
+    Kind What;
+    const char *Words;
+};
+
+// Makes Path a FIFO, a listening socket's name, a folder or a device.
+bool MakeNotAFile(Kind What, const QString &Path)
+{
+    const QByteArray path = QFile::encodeName(Path);
+    switch (What) {
+    case Kind::Fifo:
+        return ::mkfifo(path.constData(), 0600) == 0;
+    case Kind::Socket: {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (fd < 0 || size_t(path.size()) >= sizeof address.sun_path)
+            return false;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+        ::close(fd); // the name stays
+        return bound;
+    }
+    case Kind::Folder:
+        return ::mkdir(path.constData(), 0700) == 0;
+    case Kind::Device: // the same node as /dev/null; only root may make one
+        return ::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    }
+    return false;
+}
+
+class HiveNotAFileTest : public HiveFileSafetyTest, public ::testing::WithParamInterface<NotAFile>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HiveNotAFileTest,
+                         ::testing::Values(NotAFile{Kind::Fifo, "a FIFO"},
+                                           NotAFile{Kind::Socket, "a socket"},
+                                           NotAFile{Kind::Folder, "a folder"},
+                                           NotAFile{Kind::Device, "a character device"}),
+                         [](const auto &Info) {
+                             return std::string(Info.param.Words + 2) == "character device"
+                                        ? std::string("Device")
+                                        : std::string(Info.param.Words + 2);
+                         });
+
+// Refused at once, never waited on: a FIFO would otherwise hold the read until
+// some writer opened it, that is for ever.
+TEST_P(HiveNotAFileTest, HiveIsRefusedWithItsPathAndKind)
+{
+    if (!MakeNotAFile(GetParam().What, HivePath()))
+        GTEST_SKIP() << "cannot make " << GetParam().Words << ": " << std::strerror(errno);
+    const QString expected = QStringLiteral("Registry file \"%1\": it is %2, not a regular file")
+                                 .arg(HivePath(), QLatin1String(GetParam().Words));
+    TRegistry registry;
+    EXPECT_EQ(Message([&] { registry.OpenKey("K", false); }).toStdString(), expected.toStdString());
+    EXPECT_EQ(Message([&] { Save("a", "1"); }).toStdString(), expected.toStdString());
+}
+
+TEST_P(HiveNotAFileTest, LockFileIsRefusedWithItsPathAndKind)
+{
+    if (!MakeNotAFile(GetParam().What, LockPath()))
+        GTEST_SKIP() << "cannot make " << GetParam().Words << ": " << std::strerror(errno);
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey("K", true));
     registry.WriteString("a", "1");
-    const QString message = Message([&] { registry.Flush(); });
-    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
-        << message.toStdString();
+    EXPECT_EQ(Message([&] { registry.Flush(); }).toStdString(),
+              QStringLiteral("Registry file \"%1\": its lock file \"%2\" is %3, not a regular file")
+                  .arg(HivePath(), LockPath(), QLatin1String(GetParam().Words))
+                  .toStdString());
     registry.DiscardChanges();
+    EXPECT_FALSE(QFileInfo::exists(HivePath())) << "nothing is written without the lock";
 }
 
 // One attempt per flush: the release does not wait for the lock a second time,
@@ -228,6 +299,52 @@ TEST_F(HiveFileSafetyTest, SymlinkedHiveIsWrittenThroughToItsTarget)
     EXPECT_EQ(Stored("b"), "2");
 }
 
+// A link whose target is gone: reading finds nothing stored, and a save
+// refuses rather than make a file wherever the link points.
+TEST_F(HiveFileSafetyTest, DanglingLinkCreatesNoFileAtItsTarget)
+{
+    QDir().mkpath(ConfigHome() + QStringLiteral("/elsewhere"));
+    const QString target = ConfigHome() + QStringLiteral("/elsewhere/gone.reg");
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(HivePath()).constData()),
+        0);
+    TRegistry registry;
+    EXPECT_FALSE(registry.OpenKey("K", false));
+    const QString message = Message([&] { Save("a", "1"); });
+    EXPECT_TRUE(message.contains(HivePath()) && message.contains(target) &&
+                message.contains("does not exist"))
+        << message.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(QFileInfo(HivePath()).isSymLink());
+}
+
+// Root's save must not take over another user's hive through a link: it
+// would be root's file afterwards, mode 0600, and its owner locked out.
+TEST_F(HiveFileSafetyTest, LinkToAnotherUsersFileIsReadButNeverWritten)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    const QString target = ConfigHome() + QStringLiteral("/theirs.reg");
+    Save("a", "1");
+    ASSERT_TRUE(QFile::rename(HivePath(), target));
+    constexpr uid_t nobody = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(target).constData(), nobody, nobody), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(HivePath()).constData()),
+        0);
+    const QByteArray before = ReadFile(target);
+    EXPECT_EQ(Stored("a"), "1") << "reading through the link stays allowed";
+    const QString message = Message([&] { Save("a", "2"); });
+    EXPECT_TRUE(message.contains(HivePath()) && message.contains(target) &&
+                message.contains("another user") && !message.contains("read-only"))
+        << message.toStdString();
+    EXPECT_EQ(ReadFile(target), before);
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody);
+    EXPECT_EQ(Stored("a"), "1");
+}
+
 TEST_F(HiveFileSafetyTest, ReadOnlyHiveIsRefused)
 {
     Save("a", "1");
@@ -263,4 +380,84 @@ TEST_F(HiveFileSafetyTest, WorldWritableFolderIsReportedOnce)
     ASSERT_EQ(log.Messages.size(), 1) << log.Messages.join('\n').toStdString();
     EXPECT_TRUE(log.Messages.first().contains(Folder()));
     ::chmod(QFile::encodeName(Folder()).constData(), 0700);
+}
+
+namespace {
+
+int StopAtStep = 0;
+int StepsSeen = 0;
+
+// Ends the process at the StopAtStep-th step of a save, as a kill would.
+void StopAt(const char *)
+{
+    if (++StepsSeen == StopAtStep)
+        ::_exit(9);
+}
+
+// The value both hives hold under K, as one text: "old/old", "new/new", ...
+QString BothStored()
+{
+    TRegistry::ReloadHives();
+    QString both;
+    for (RootKey root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        TRegistry registry(root);
+        both += (both.isEmpty() ? "" : "/") +
+                (registry.OpenKey("K", false) ? registry.ReadString("v") : QString("none"));
+    }
+    return both;
+}
+
+void SaveBoth(const QString &Value)
+{
+    TRegistry registry;
+    for (RootKey root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        registry.SetRootKey(root);
+        ASSERT_TRUE(registry.OpenKey("K", true));
+        registry.WriteString("v", Value);
+    }
+    registry.FlushTogether();
+}
+
+} // namespace
+
+// A save of both hives stopped at each of its steps in turn: the next open of
+// either hive finds both old or both new, never one of each, and the next
+// save leaves nothing of the stopped one behind.
+TEST_F(HiveFileSafetyTest, SaveOfBothHivesIsAllOrNothingAtEveryStep)
+{
+    SaveBoth("old");
+    ASSERT_EQ(BothStored(), "old/old");
+    int steps = 0;
+    bool sawNew = false;
+    for (StopAtStep = 1;; ++StopAtStep) {
+        SCOPED_TRACE(testing::Message() << "stopped at step " << StopAtStep);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            TRegistry::ReloadHives();
+            StepsSeen = 0;
+            HiveFile::SetStepHook(StopAt);
+            SaveBoth("new");
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const QString both = BothStored();
+        EXPECT_TRUE(both == "old/old" || both == "new/new") << both.toStdString();
+        sawNew = sawNew || both == "new/new";
+        if (WEXITSTATUS(status) == 0) {
+            steps = StopAtStep - 1;
+            EXPECT_EQ(both, "new/new");
+            break;
+        }
+        EXPECT_TRUE(!sawNew || both == "new/new") << "no step undoes a later one";
+        SaveBoth("old");
+        ASSERT_EQ(BothStored(), "old/old");
+    }
+    EXPECT_GE(steps, 8) << "both files, the journal and both renames are steps";
+    SaveBoth("last");
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+              (QStringList{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock",
+                           "HKEY_LOCAL_MACHINE.reg", "HKEY_LOCAL_MACHINE.reg.lock"}));
 }

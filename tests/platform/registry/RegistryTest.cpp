@@ -134,8 +134,10 @@ TEST_F(RegistryTest, WritesWithoutAnOpenKeyRaise)
     EXPECT_EQ(Message([&] { registry.WriteBinaryData("B", "x", 1); }),
               "Failed to set data for 'B'");
     ASSERT_TRUE(registry.OpenKey("K", true));
+    // The name shown on one line, with the reason.
     EXPECT_EQ(Message([&] { registry.WriteString("two\nlines", "x"); }),
-              "Failed to set data for 'two\nlines'");
+              "Failed to set data for 'two\\nlines': a value name cannot hold a line break or a "
+              "zero character");
     EXPECT_EQ(Message([&] { registry.WriteBinaryData("B", nullptr, 4); }),
               "Failed to set data for 'B'");
     EXPECT_FALSE(registry.ValueExists("B"));

@@ -1,11 +1,13 @@
 #include "ComponentsTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <QApplication>
 #include <QBuffer>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 using namespace HxSetting;
 using namespace ComponentsTest;
@@ -94,6 +96,43 @@ TEST(FormState, MinusOneIsNotStored)
         form.fstMain,
         FormState({{"Left", -1}, {"Top", 80}, {"Width", -1}, {"Height", -1}, {"State", 0}}, false));
     EXPECT_EQ(form.pos(), QPoint(33, 80));
+}
+
+// Numbers edited into a stored state, up to the ends of the 32-bit range:
+// the form comes back on a screen, and nothing on the way overflows (the
+// sanitizer build checks the arithmetic).
+TEST(FormState, ExtremeStoredGeometryBringsTheFormBackOnAScreen)
+{
+    constexpr qint32 Max = std::numeric_limits<qint32>::max();
+    constexpr qint32 Min = std::numeric_limits<qint32>::min();
+    const struct
+    {
+        qint32 Left, Top, Width, Height;
+    } Cases[] = {
+        {Max, Max, Max, Max},     {Min, Min, Max, Max},   {Min, Max, 0, 0},
+        {Max - 10, 50, 300, 200}, {40, Min + 1, Min, -2}, {Max, Min, 1, Max},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(testing::Message()
+                     << Case.Left << ", " << Case.Top << ", " << Case.Width << ", " << Case.Height);
+        TestForm form(hxslStream, AllOptions);
+        form.fstMain->Loaded();
+        Restore(form.fstMain, FormState({{"Left", Case.Left},
+                                         {"Top", Case.Top},
+                                         {"Width", Case.Width},
+                                         {"Height", Case.Height},
+                                         {"State", 0}},
+                                        false));
+        form.show();
+        QApplication::processEvents();
+        const QRect screen = form.screen()->availableGeometry();
+        const QRect got = form.frameGeometry();
+        EXPECT_TRUE(screen.intersects(got))
+            << got.x() << "," << got.y() << " " << got.width() << "x" << got.height() << " on "
+            << screen.width() << "x" << screen.height();
+        EXPECT_LE(form.width(), screen.width());
+        EXPECT_LE(form.height(), screen.height());
+    }
 }
 
 TEST(FormState, StateOneMinimizesTheFormOrTheWholeApplication)

@@ -1,5 +1,6 @@
 #include "ComponentsTestSupport.h"
 #include "ExpectRaises.h"
+#include "LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>
@@ -182,6 +183,70 @@ TEST(SettingsStream, DamagedContainersAreRefusedWithNothingApplied)
     ExpectRaises<EHxSettingException>([&] { form.fstMain->RestoreFromStream(&buffer); },
                                       unexpected);
     EXPECT_FALSE(form.CheckBox1->isChecked());
+}
+
+// A record that cannot be read counts as nothing stored and the others still
+// restore; the container says which record, once, and keeps the list for
+// the application.
+TEST(SettingsStream, AnUnreadableRecordIsReportedAndTheOthersRestore)
+{
+    TestForm form(hxslStream, {});
+    form.BindControls();
+    form.fstMain->Loaded();
+    form.CheckBox1->setChecked(true);
+    form.SpinBox1->setValue(7);
+    form.Edit1->setText("text");
+    const QByteArray intact = SaveToBytes(form.fstMain);
+    const qsizetype check = intact.indexOf(Str("CheckBox1_Checked"));
+    const qsizetype edit = intact.indexOf(Str("Edit1_Text"));
+    ASSERT_EQ(check, 16);
+    ASSERT_GT(edit, 0);
+    const qsizetype editText = edit + Str("Edit1_Text").size() + 4;
+    ASSERT_EQ(intact.mid(editText, 8), Str("text"));
+
+    const struct
+    {
+        const char *Damage;
+        qsizetype At;
+        const char *Record;
+        const char *Setting;
+    } Cases[] = {
+        {"a name length of 0x7fffffff", check, "CheckBox1_Checked", "CheckBox1.Checked"},
+        {"a text length of 0x7fffffff", editText, "Edit1_Text", "Edit1.Text"},
+        {"a text length of -5", editText, "Edit1_Text", "Edit1.Text"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Damage);
+        QByteArray bytes = intact;
+        bytes.replace(Case.At, 4, Le32(QByteArray(Case.Damage).endsWith("-5") ? -5 : 0x7fffffff));
+        TestForm other(hxslStream, {});
+        other.BindControls();
+        other.fstMain->Loaded();
+        other.Edit1->setText("kept");
+        LogCapture log("hx.settings");
+        Restore(other.fstMain, bytes);
+        const bool checkDamaged = Case.At == check;
+        EXPECT_EQ(other.CheckBox1->isChecked(), !checkDamaged);
+        EXPECT_EQ(other.SpinBox1->value(), 7);
+        EXPECT_EQ(other.Edit1->text(), checkDamaged ? "text" : "kept");
+        EXPECT_EQ(other.fstMain->UnreadableRecords(), QStringList{Case.Setting});
+        ASSERT_EQ(log.Messages.size(), 1) << log.Messages.join('\n').toStdString();
+        const QString &line = log.Messages.first();
+        EXPECT_TRUE(line.contains("Form1.fstMain") &&
+                    line.contains(QStringLiteral("\"%1\" at position %2")
+                                      .arg(Case.Record)
+                                      .arg(Case.At == check ? check : edit)))
+            << line.toStdString();
+    }
+
+    // An intact container, its empty MRU list included, reports nothing.
+    TestForm other(hxslStream, {});
+    other.BindControls();
+    other.fstMain->Loaded();
+    LogCapture log("hx.settings");
+    Restore(other.fstMain, intact);
+    EXPECT_TRUE(log.Messages.isEmpty()) << log.Messages.join('\n').toStdString();
+    EXPECT_TRUE(other.fstMain->UnreadableRecords().isEmpty());
 }
 
 TEST(SettingsStream, AnEmptyNameTableRestoresNothing)

@@ -3,7 +3,15 @@
 #include "ExpectRaises.h"
 #include "hx/Exception.h"
 #include "HxSettingExceptions.h"
+#include "LogCapture.h"
 #include "StorageTestSupport.h"
+#include "THxFormSettings.h"
+#include "THxSetting.h"
+
+#include <QFile>
+#include <QWidget>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace StorageTest;
 using HxSetting::THxStorage;
@@ -89,6 +97,39 @@ TEST_F(THxStorageTest, FileConstructorRefusesOtherFiles)
                                 "Unable to create storage file");
     EXPECT_EQ(ReadFile(FilePath()), QByteArray("just some text\n"));
     EXPECT_THROW(THxStorage(Dir.filePath("missing/folder/x.stg")), hx::Exception);
+}
+
+// The message stays the fixed one; the log line beside it says which file and
+// why, so that a user can tell a file in use from a damaged one.
+TEST_F(THxStorageTest, FileConstructorLogsTheFileAndTheReason)
+{
+    const QString Text = Dir.filePath("notes.txt");
+    WriteFile(Text, "just some text\n");
+    const QString Fifo = Dir.filePath("fifo.stg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    const QString InUse = Dir.filePath("in-use.stg");
+    hx::IStoragePtr Holder;
+    ASSERT_EQ(hx::StgCreateDocfile(InUse, Create, Holder), hx::S_OK);
+    const struct
+    {
+        QString File;
+        const char *Reason;
+    } Cases[] = {
+        {Text, "it is not a compound file"},
+        {Fifo, "is a FIFO, not a regular file"},
+        {InUse, "is open in another program"},
+        {Dir.filePath("missing/x.stg"), "the path cannot be found"},
+    };
+    for (const auto &Case : Cases) {
+        LogCapture Log("hx.settings");
+        ExpectRaises<hx::Exception>([&] { THxStorage Storage(Case.File); },
+                                    "Unable to create storage file");
+        ASSERT_EQ(Log.Messages.size(), 1) << Case.File.toStdString();
+        const QString &Line = Log.Messages.first();
+        EXPECT_TRUE(Line.startsWith("Unable to create storage file: \"" + Case.File + "\"") &&
+                    Line.contains(Case.Reason))
+            << Line.toStdString();
+    }
 }
 
 TEST_F(THxStorageTest, FileConstructorOpensAnExistingStorageFile)
@@ -212,3 +253,37 @@ TEST(THxStorageStatic, ParsePathNameAndDidFail)
 }
 
 } // namespace
+
+// The file a form saves into was swapped for a link to another user's file
+// while it was open: the save refuses, says why, and the file stays theirs.
+TEST_F(THxStorageTest, FormSaveRefusesALinkToAnotherUsersFileAndSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    QWidget Form;
+    Form.setObjectName(QStringLiteral("Form1"));
+    auto *Settings = new HxSetting::THxFormSettings(&Form);
+    Settings->AddSetting(QStringLiteral("Counter"));
+    Settings->GetSetting(QStringLiteral("Counter"))->SetAsInteger(7);
+    hx::IStoragePtr Root;
+    ASSERT_EQ(hx::StgCreateDocfile(FilePath(), Create, Root), hx::S_OK);
+    const QString Theirs = Dir.filePath("theirs.stg");
+    ASSERT_TRUE(QFile::rename(FilePath(), Theirs));
+    ASSERT_EQ(::chown(QFile::encodeName(Theirs).constData(), 65534, 65534), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(Theirs).constData(), QFile::encodeName(FilePath()).constData()),
+        0);
+    const QByteArray Before = ReadFile(Theirs);
+    try {
+        Settings->SaveToStorage(Root);
+        ADD_FAILURE() << "saved through the link";
+    } catch (const HxSetting::EHxFormSettingsException &Error) {
+        EXPECT_TRUE(Error.message().contains(Theirs) && Error.message().contains("another user"))
+            << Error.message().toStdString();
+    }
+    Root.reset();
+    EXPECT_EQ(ReadFile(Theirs), Before);
+    struct stat Info;
+    ASSERT_EQ(::stat(QFile::encodeName(Theirs).constData(), &Info), 0);
+    EXPECT_EQ(Info.st_uid, 65534u);
+}

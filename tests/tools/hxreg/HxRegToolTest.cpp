@@ -1,9 +1,19 @@
 // The hxreg command-line tool, run as users run it.
 
+#include "registry/HiveFile.h"
 #include "RegistryFixture.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <sys/stat.h>
 
 namespace {
 
@@ -127,6 +137,26 @@ TEST_F(HxRegToolTest, BadInputGivesAClearErrorAndExitCode)
     // A dword cut after its second digit would still read as a number.
     const QString cutImport =
         WriteFile("cut.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\K]\n\"v\"=dword:00");
+    // Half of a UTF-16 pair, in a value and in a value name of a regedit file.
+    const auto utf16 = [](const QString &Text) {
+        QByteArray bytes("\xff\xfe");
+        for (QChar c : Text)
+            bytes += char(c.unicode() & 0xff), bytes += char(c.unicode() >> 8);
+        return bytes;
+    };
+    const QString header = QStringLiteral(
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\K]\r\n");
+    const QString loneInValue =
+        WriteFile("lone-value.reg", utf16(header + QStringLiteral("\"v\"=\"a") + QChar(0xD800) +
+                                          QStringLiteral("b\"\r\n")));
+    const QString loneInName =
+        WriteFile("lone-name.reg", utf16(header + QStringLiteral("\"v\"=\"x\"\r\n\"k") +
+                                         QChar(0xDC00) + QStringLiteral("\"=\"y\"\r\n")));
+    QString deep = QStringLiteral("Software");
+    for (int level = 0; level < 10000; ++level)
+        deep += QStringLiteral("\\L");
+    const QString deepImport =
+        WriteFile("deep.reg", ("REGEDIT4\n\n[HKEY_CURRENT_USER\\" + deep + "]\n").toUtf8());
     const struct
     {
         QStringList Arguments;
@@ -155,12 +185,23 @@ TEST_F(HxRegToolTest, BadInputGivesAClearErrorAndExitCode)
         {{"import", ConfigHome() + "/none.reg"}, 3, "cannot read"},
         {{"import", damagedImport}, 3, "bad.reg:5"},
         {{"import", cutImport}, 3, "cut.reg:4: the value has no line end, the file looks cut"},
+        {{"import", loneInValue},
+         3,
+         "lone-value.reg:4: a lone UTF-16 surrogate (U+D800) is not text"},
+        {{"import", loneInName},
+         3,
+         "lone-name.reg:5: a lone UTF-16 surrogate (U+DC00) is not text"},
+        {{"add", deep}, 2, "the path has 10001 levels, more than the 512 a key path may have"},
+        {{"import", deepImport}, 3, "the path has 10001 levels, more than the 512"},
+        {{"add", "a\\\\b"}, 2, "a key name between two \"\\\" is empty"},
+        {{"add", "a\nb"}, 2, "\"a\\nb\" is not a valid key name: a key name cannot hold a control"},
     };
     for (const auto &c : cases) {
         const Result result = HxReg(c.Arguments);
-        EXPECT_EQ(result.Code, c.Code) << c.Arguments.join(' ').toStdString();
+        EXPECT_EQ(result.Code, c.Code) << c.Arguments.join(' ').left(200).toStdString();
         EXPECT_TRUE(result.Err.contains(QLatin1String(c.Message)))
-            << c.Arguments.join(' ').toStdString() << " -> " << result.Err.toStdString();
+            << c.Arguments.join(' ').left(200).toStdString() << " -> " << result.Err.toStdString();
+        EXPECT_LT(result.Err.size(), 1000) << "a message a user can read";
     }
     EXPECT_EQ(HxReg({"query", "Software\\K", "v"}).Out,
               "\nHKEY_CURRENT_USER\\Software\\K\n    v    REG_SZ    kept\n")
@@ -264,4 +305,126 @@ TEST_F(HxRegToolTest, VersionIsTheProjectVersion)
     const Result version = HxReg({"--version"});
     EXPECT_EQ(version.Code, 0);
     EXPECT_EQ(version.Out, QStringLiteral("hxreg " HX_PROJECT_VERSION "\n"));
+}
+
+// The HKLM hive cannot take its new contents (here the shell's file size
+// limit, as a full or read-only file system would refuse it): the import
+// fails and HKCU keeps its old values too.
+TEST_F(HxRegToolTest, ImportThatOneHiveCannotTakeChangesNeither)
+{
+    Add({"Software\\K", "v", "REG_SZ", "old"});
+    Add({"HKLM\\SOFTWARE\\K", "big", "REG_BINARY", QString(40000, u'a')});
+    const QByteArray hkcu = ReadHive(hx::HKEY_CURRENT_USER);
+    const QByteArray hklm = ReadHive(hx::HKEY_LOCAL_MACHINE);
+    ASSERT_LT(hkcu.size(), 4096);
+    const QString file =
+        WriteFile("both.reg", "Windows Registry Editor Version 5.00\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\K]\n\"v\"=\"new\"\n\n"
+                              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\K]\n\"v\"=\"new\"\n");
+    QProcess shell;
+    shell.start("bash", {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" import \"$1\"",
+                         QStringLiteral(HX_HXREG), file});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    const QString err = QString::fromUtf8(shell.readAllStandardError());
+    EXPECT_EQ(shell.exitCode(), 3) << err.toStdString();
+    EXPECT_TRUE(err.contains(HivePath(hx::HKEY_LOCAL_MACHINE)) &&
+                err.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << err.toStdString();
+    EXPECT_EQ(ReadHive(hx::HKEY_CURRENT_USER), hkcu);
+    EXPECT_EQ(ReadHive(hx::HKEY_LOCAL_MACHINE), hklm);
+    EXPECT_EQ(QDir(QFileInfo(HivePath()).absolutePath()).entryList(QDir::Files).filter(".tmp-"),
+              QStringList())
+        << "no temporary file stays";
+}
+
+// kill -9 at random moments of an import that names both roots: after each,
+// the next open finds both hives old or both new. HX_KILL_ROUNDS sets the
+// rounds (scripts/kill-campaign.sh runs many).
+TEST_F(HxRegToolTest, KillCampaignOfTwoRootImportsLeavesAllOldOrAllNew)
+{
+    const int rounds = qEnvironmentVariableIsSet("HX_KILL_ROUNDS")
+                           ? qEnvironmentVariableIntValue("HX_KILL_ROUNDS")
+                           : 20;
+    // Values enough that writing the hives takes a while, as a real import.
+    QByteArray padding;
+    for (int i = 0; i < 400; ++i)
+        padding += "\"p" + QByteArray::number(i) + "\"=\"" + QByteArray(60, 'x') + "\"\n";
+    const auto importOf = [&](int n) {
+        const QByteArray value = "\"v\"=\"r" + QByteArray::number(n) + "\"\n";
+        return WriteFile("r" + QString::number(n) + ".reg",
+                         "Windows Registry Editor Version 5.00\n\n"
+                         "[HKEY_CURRENT_USER\\Software\\K]\n" +
+                             value + padding + "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\K]\n" + value +
+                             padding);
+    };
+    const auto stored = [] {
+        hx::TRegistry::ReloadHives();
+        QStringList both;
+        for (hx::RootKey root : {hx::HKEY_CURRENT_USER, hx::HKEY_LOCAL_MACHINE}) {
+            hx::TRegistry registry(root);
+            both << (registry.OpenKey(root == hx::HKEY_CURRENT_USER ? "Software\\K" : "SOFTWARE\\K",
+                                      false)
+                         ? registry.ReadString("v")
+                         : QString("none"));
+        }
+        return both;
+    };
+    ASSERT_EQ(HxReg({"import", importOf(0)}).Code, 0);
+    // How long one whole import takes: the kills fall anywhere in it.
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(HxReg({"import", importOf(1)}).Code, 0);
+    const qint64 span = qMax<qint64>(clock.nsecsElapsed() / 1000, 1000);
+    const QString folder = QFileInfo(HivePath()).absolutePath();
+    QRandomGenerator random(25);
+    int n = 1, killed = 0, old = 0, whole = 0, completed = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const QString file = importOf(n + 1);
+        QProcess child;
+        child.start(QStringLiteral(HX_HXREG), {"import", file});
+        ASSERT_TRUE(child.waitForStarted(60000));
+        QThread::usleep(random.bounded(span + span / 5));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        killed += child.exitStatus() == QProcess::CrashExit;
+        completed += hx::HiveFile::JournalPending(folder);
+        const QStringList both = stored();
+        const QString before = "r" + QString::number(n), after = "r" + QString::number(n + 1);
+        ASSERT_TRUE(both == QStringList({before, before}) || both == QStringList({after, after}))
+            << "round " << round << ": " << both.join(' ').toStdString();
+        if (both.first() == after) {
+            ++n;
+            ++whole;
+        } else {
+            ++old;
+        }
+        QFile::remove(file);
+    }
+    const Result last = HxReg({"import", importOf(n + 1)});
+    EXPECT_EQ(last.Code, 0) << last.Err.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden),
+              (QStringList{"HKEY_CURRENT_USER.reg", "HKEY_CURRENT_USER.reg.lock",
+                           "HKEY_LOCAL_MACHINE.reg", "HKEY_LOCAL_MACHINE.reg.lock"}))
+        << "killed imports leave nothing behind the next one";
+    std::printf("%d two-root imports, %d killed: %d left all old, %d all new (%d of them "
+                "completed from the journal by the next open), import %lld us\n",
+                rounds, killed, old, whole, completed, span);
+}
+
+// A FIFO where the hive belongs, as a user's shell makes one: every command
+// ends at once with the file error, naming the file and what it is.
+TEST_F(HxRegToolTest, HiveThatIsAFifoIsRefusedAtOnce)
+{
+    const QString folder = ConfigHome() + QStringLiteral("/hxsettings");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString hive = folder + QStringLiteral("/HKEY_CURRENT_USER.reg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(hive).constData(), 0600), 0);
+    for (const QStringList &command : {QStringList{"query", "Software"}, QStringList{"export"},
+                                       QStringList{"add", "Software\\Acme", "a", "REG_SZ", "1"}}) {
+        const Result result = HxReg(command);
+        EXPECT_EQ(result.Code, 3) << command.join(' ').toStdString() << " did not end in time";
+        EXPECT_TRUE(result.Err.contains(hive) && result.Err.contains("a FIFO"))
+            << result.Err.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(hive).isFile() == false) << "the FIFO is left as it is";
 }
