@@ -70,7 +70,7 @@ void THxSettings::setSettings(const QStringList &Values)
     ClearSettings();
     ReadDFMSettings(Values);
     for (THxSetting *setting : std::as_const(d->FSettings))
-        setting->GrabComponent();
+        d->GrabComponent(setting);
 }
 
 // The application component's pattern: Name and Encrypted, no owner.

@@ -414,7 +414,7 @@ void THxFormSettings::Loaded()
     THxSettings::Loaded();
     if (IsDesigning()) {
         for (THxSetting *setting : std::as_const(d->FSettings)) {
-            setting->GrabComponent();
+            d->GrabComponent(setting);
             if (QObject *component = setting->Component())
                 connect(component, &QObject::destroyed, this,
                         [this](QObject *Gone) { Notification(Gone); });

@@ -24,6 +24,8 @@ public:
 
     static THxFormSettingsPrivate *get(THxFormSettings *Settings) { return Settings->d_func(); }
 
+    QObject *LookupRoot() const override { return FForm; }
+
     void DeriveDefaults();
     void InstallHooks();
     void FreeFormHook();

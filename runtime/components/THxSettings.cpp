@@ -4,6 +4,7 @@
 #include "HxErrorReport.h"
 #include "HxSettingMessages_p.h"
 #include "THxSetting.h"
+#include "THxSetting_p.h"
 #include "THxSettings_p.h"
 
 #include <QMetaMethod>
@@ -12,6 +13,12 @@
 namespace HxSetting {
 
 THxSettingsPrivate::~THxSettingsPrivate() = default;
+
+void THxSettingsPrivate::GrabComponent(THxSetting *Setting) const
+{
+    THxSettingPrivate::get(Setting)->FLookupRoot = LookupRoot();
+    Setting->GrabComponent();
+}
 
 void THxSettingsPrivate::ReportShutdownError(const QString &Message)
 {

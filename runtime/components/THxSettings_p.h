@@ -26,6 +26,12 @@ public:
     // The machine's registered organization, or an empty name.
     void ReadDefaultCompanyName();
 
+    // Where this container's settings find the components they are bound to
+    // (the form, for a form's component); null: a setting looks beside its owner.
+    virtual QObject *LookupRoot() const { return nullptr; }
+    // Hands Setting the lookup root, then has it find its bound component.
+    void GrabComponent(THxSetting *Setting) const;
+
     // Runs the save of a shutdown event (a close, the quit, a destruction),
     // which Qt's event delivery calls: a failure is reported instead of
     // unwinding, and the next shutdown event tries again; the same failure is

@@ -4,7 +4,6 @@
 #include "hx/ConvertError.h"
 #include "rtti/ComponentIndex.h"
 #include "rtti/PropertyAccess.h"
-#include "THxFormSettings.h"
 #include "THxSetting.h"
 #include "THxSetting_p.h"
 
@@ -543,14 +542,12 @@ void THxSetting::GatherInitVal()
 
 // --- design-time component tracking --------------------------------------
 
-QObject *THxSettingPrivate::OwnerOwner() const
+QObject *THxSettingPrivate::LookupRoot() const
 {
+    if (FLookupRoot)
+        return FLookupRoot;
     QObject *owner = q_func()->Owner();
-    if (!owner)
-        return nullptr;
-    if (auto *settings = qobject_cast<THxFormSettings *>(owner))
-        return settings->Form();
-    return owner->parent();
+    return owner ? owner->parent() : nullptr;
 }
 
 void THxSetting::GrabComponent()
@@ -561,7 +558,7 @@ void THxSetting::GrabComponent()
         return;
     QStringList list;
     ParseProperty(d->FBoundProperty, list);
-    d->FComponent = hx::FindComponent(d->OwnerOwner(), list.first());
+    d->FComponent = hx::FindComponent(d->LookupRoot(), list.first());
 }
 
 void THxSetting::UpdateProperty()

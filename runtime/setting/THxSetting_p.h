@@ -28,8 +28,10 @@ public:
     QString ValueText() const;
     // Integer and Float kinds, and texts that read as a number.
     bool IsNumeric() const;
-    // The form whose components GrabComponent looks in while designing.
-    QObject *OwnerOwner() const;
+    // Where GrabComponent looks for the bound component while designing: the
+    // root the container handed the setting (see THxSettingsPrivate::
+    // GrabComponent), else the owner's parent.
+    QObject *LookupRoot() const;
 
     // The body of a stored record, shared by the settings stream (after the
     // record's name) and a structured storage's stream: the scrambled block
@@ -92,6 +94,7 @@ public:
     bool FReadingProperty = false;
     // Guarded: the designer may delete the component while the setting lives.
     QPointer<QObject> FComponent;
+    QPointer<QObject> FLookupRoot;
 
     struct BoundTarget
     {
