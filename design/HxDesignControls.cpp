@@ -1,3 +1,5 @@
+// The tree with icon images and the paint box the editors' dialogs are built of, and their images.
+
 #include "HxDesignControls.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,5 @@
+// The editors' own controls: a tree whose icons tick settings, a paint box, and their images.
+
 #pragma once
 
 #include "HxDesignGlobal.h"

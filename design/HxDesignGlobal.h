@@ -1,3 +1,5 @@
+// The export macro of the design-time library.
+
 #pragma once
 
 #include <QtCore/qglobal.h>

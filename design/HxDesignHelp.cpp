@@ -1,3 +1,5 @@
+// The editors' context help: the topic texts by number, and F1 and What's This on their dialogs.
+
 #include "HxDesignHelp.h"
 
 #include <QAction>

@@ -1,3 +1,5 @@
+// Context help of the editors' dialogs: each control's topic number and how its pop-up shows.
+
 #pragma once
 
 #include "HxDesignGlobal.h"

@@ -1,3 +1,5 @@
+// Comparing, sorting and finding names without regard to letter case, in the user's locale.
+
 #include "HxDesignText.h"
 
 #include <algorithm>

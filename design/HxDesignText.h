@@ -1,3 +1,5 @@
+// Names as the editors compare them, without regard to case, and a list of objects by name.
+
 #pragma once
 
 #include "HxDesignGlobal.h"

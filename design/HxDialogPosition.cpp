@@ -1,3 +1,5 @@
+// A dialog's place saved to and restored from the user's registry; a damaged hive is no error.
+
 #include "HxDialogPosition.h"
 
 #include "hx/Registry.h"

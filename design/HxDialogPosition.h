@@ -1,3 +1,5 @@
+// Where the editors' dialogs open: the place and page they were closed at, kept in the registry.
+
 #pragma once
 
 #include <optional>

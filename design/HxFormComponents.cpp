@@ -1,3 +1,5 @@
+// Which objects of a form under design are its components, and finding one of them by name.
+
 #include "HxFormComponents.h"
 
 #include "HxDesignText.h"

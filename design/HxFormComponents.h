@@ -1,3 +1,5 @@
+// The components of the form under design: how a dialog lists them and finds one by name.
+
 #pragma once
 
 #include "HxDesignGlobal.h"

@@ -1,3 +1,5 @@
+// The runner of the editors' modal dialogs: exec() unless a test has installed another.
+
 #include "HxModalRunner.h"
 
 #include <QDialog>

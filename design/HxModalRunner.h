@@ -1,3 +1,5 @@
+// One runner for every modal showing of the editors' dialogs, so that tests can drive them.
+
 #pragma once
 
 #include "HxDesignGlobal.h"

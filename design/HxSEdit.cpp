@@ -1,3 +1,5 @@
+// The property manager dialog: its pages and controls, loading, reading back, OK and Cancel.
+
 #include "HxSEdit.h"
 
 #include "HxDesignControls.h"

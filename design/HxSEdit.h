@@ -1,3 +1,5 @@
+// The property manager: the dialog in which a settings component's settings are edited.
+
 #pragma once
 
 #include "HxDesignGlobal.h"

@@ -1,3 +1,5 @@
+// The quick selection dialog: the component list, the properties they share, and ticking them.
+
 #include "HxSQEdit.h"
 
 #include "HxDesignControls.h"

@@ -1,3 +1,5 @@
+// The quick selection: one property chosen for several components of the form at once.
+
 #pragma once
 
 #include "HxDesignGlobal.h"

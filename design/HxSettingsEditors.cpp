@@ -1,3 +1,5 @@
+// The edit commands of both settings components: the property manager's result written back.
+
 #include "HxSettingsEditors.h"
 
 #include "HxModalRunner.h"

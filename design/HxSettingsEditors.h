@@ -1,3 +1,5 @@
+// The component editors of the two settings components and the edit commands they run.
+
 #pragma once
 
 #include "HxDesignGlobal.h"

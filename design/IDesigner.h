@@ -1,3 +1,5 @@
+// What the component editors need of the design surface: the form, its components, and undo.
+
 #pragma once
 
 #include "HxDesignGlobal.h"

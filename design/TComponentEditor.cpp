@@ -1,3 +1,5 @@
+// The empty base of a component's editor, and the design surface's default answers.
+
 #include "TComponentEditor.h"
 
 #include "IDesigner.h"

@@ -1,3 +1,5 @@
+// A component's editor: the commands the design surface offers in the component's context menu.
+
 #pragma once
 
 #include "HxDesignGlobal.h"

@@ -1,3 +1,5 @@
+// A settings component's editor, run on the form window the component sits in.
+
 #include "HxSetComponentEditor.h"
 
 #include "HxSetFormDesigner.h"

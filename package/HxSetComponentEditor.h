@@ -1,3 +1,5 @@
+// The commands of a settings component's editor, as the form designer's task menu runs them.
+
 #pragma once
 
 #include <QString>

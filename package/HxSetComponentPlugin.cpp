@@ -1,3 +1,5 @@
+// The two settings component classes in the widget box: names, icons, defaults and creation.
+
 #include "HxSetComponentPlugin.h"
 
 #include "HxSetDesignStart.h"

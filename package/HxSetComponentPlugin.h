@@ -1,3 +1,5 @@
+// One settings component class as the form designer's widget box and widget factory see it.
+
 #pragma once
 
 #include <memory>

@@ -1,3 +1,5 @@
+// A component the form designer creates: started on its form under design, or kept apart.
+
 #include "HxSetDesignStart.h"
 
 #include "HxErrorReport.h"

@@ -1,3 +1,5 @@
+// How a component the form designer creates starts designing, or keeps out of the store.
+
 #pragma once
 
 class QDesignerFormWindowInterface;

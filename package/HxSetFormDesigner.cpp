@@ -1,3 +1,5 @@
+// The component editors' edits recorded as undoable steps of the form windows they change.
+
 #include "HxSetFormDesigner.h"
 
 #include "HxSetSheetCommand.h"

@@ -1,3 +1,5 @@
+// The form under design as the component editors see it, over one of the form windows.
+
 #pragma once
 
 #include "IDesigner.h"

@@ -1,3 +1,5 @@
+// Deletions, cuts, pastes and undos watched, so that the settings components' links stay right.
+
 #include "HxSetLinks.h"
 
 #include "THxAppSettings.h"

@@ -1,3 +1,5 @@
+// The links between the settings components, kept right while the developer edits the forms.
+
 #pragma once
 
 class QDesignerFormEditorInterface;

@@ -1,3 +1,5 @@
+// The plugin package: the two settings component classes, in the order they are registered.
+
 #include "HxSetPackage.h"
 
 #include "HxSetComponentPlugin.h"

@@ -1,3 +1,5 @@
+// The plugin package the form designer loads, and the text that names it.
+
 #pragma once
 
 #include <QList>

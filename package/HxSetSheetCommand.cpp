@@ -1,3 +1,5 @@
+// The undoable step that writes one property of a settings component and marks it on the sheet.
+
 #include "HxSetSheetCommand.h"
 
 #include "HxSetUntranslated.h"

@@ -1,3 +1,5 @@
+// One property of a settings component as an undoable step, for what the form cursor cannot do.
+
 #pragma once
 
 #include <QPointer>

@@ -1,3 +1,5 @@
+// The settings components' editor commands in the task menu, their errors shown in a message box.
+
 #include "HxSetTaskMenu.h"
 
 #include "HxModalRunner.h"

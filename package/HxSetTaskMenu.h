@@ -1,3 +1,5 @@
+// The component editor of a settings component in the task menu, and the factory that makes it.
+
 #pragma once
 
 #include <QList>

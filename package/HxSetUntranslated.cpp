@@ -1,3 +1,5 @@
+// String values built as the form designer's own kind, so that it saves them untranslatable.
+
 #include "HxSetUntranslated.h"
 
 #include <QString>

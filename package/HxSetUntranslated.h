@@ -1,3 +1,5 @@
+// The strings the package writes into a form, marked so that they are never translated.
+
 #pragma once
 
 #include <QVariant>

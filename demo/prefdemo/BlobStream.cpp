@@ -1,3 +1,5 @@
+// A stream over a binary field of the record being edited: it works on the record's buffer.
+
 #include "BlobStream.h"
 
 #include "Table.h"

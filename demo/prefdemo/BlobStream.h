@@ -1,3 +1,5 @@
+// A stream over the bytes of a binary field, so that settings can be kept in a record.
+
 #pragma once
 
 #include <QBuffer>

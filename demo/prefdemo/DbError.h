@@ -1,3 +1,5 @@
+// The error of the demo's table layer, with the database driver's own text kept apart.
+
 #pragma once
 
 #include "hx/Exception.h"

@@ -1,3 +1,5 @@
+// The grid over a table: moving between records, editing in place, inserting and deleting.
+
 #include "DbGrid.h"
 
 #include "DbError.h"

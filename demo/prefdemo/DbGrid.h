@@ -1,3 +1,5 @@
+// The grid that lists a table's records and makes the row the user picks the current record.
+
 #pragma once
 
 #include "Table.h"

@@ -1,3 +1,5 @@
+// The German and English wording of every message the demo's own code shows.
+
 #include "DemoMessages.h"
 
 #include <QDir>

@@ -1,3 +1,5 @@
+// Every message the demo's own code shows: table errors, the grid's question and hints.
+
 #pragma once
 
 #include <QString>

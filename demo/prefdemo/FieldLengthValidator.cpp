@@ -1,3 +1,5 @@
+// What the user types cut to a text field's size, never inside a surrogate pair.
+
 #include "FieldLengthValidator.h"
 
 #include "TextLength.h"

@@ -1,3 +1,5 @@
+// The check that keeps a text field's editor within the field's size in characters.
+
 #pragma once
 
 #include <QString>

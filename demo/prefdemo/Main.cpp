@@ -1,3 +1,5 @@
+// The "Database Sample" window: each user's settings saved into and restored from their record.
+
 #include "Main.h"
 
 #include "BlobStream.h"

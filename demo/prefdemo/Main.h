@@ -1,3 +1,5 @@
+// The demo's main window, whose three controls keep their values per user in a table.
+
 #pragma once
 
 #include "TableField.h"

@@ -1,3 +1,5 @@
+// A multi-line edit whose text is read and written as a list of lines.
+
 #include "Memo.h"
 
 Memo::Memo(QWidget *parent) : QPlainTextEdit(parent)

@@ -1,3 +1,5 @@
+// A multi-line edit whose text is a list of lines, so that a setting can keep it.
+
 #pragma once
 
 #include <QPlainTextEdit>

@@ -1,3 +1,5 @@
+// The marks of the current record, painted in the column beside the grid's rows.
+
 #include "RowIndicator.h"
 
 #include "DbGrid.h"

@@ -1,3 +1,5 @@
+// The column beside the grid's rows that marks the current record and its state.
+
 #pragma once
 
 #include <QHeaderView>

@@ -1,3 +1,5 @@
+// The table layer: opening the database file, and browsing, editing, posting and deleting records.
+
 #include "Table.h"
 
 #include "DbError.h"

@@ -1,3 +1,5 @@
+// One table of a database file, with a current record and the states of a data-aware table.
+
 #pragma once
 
 #include <map>

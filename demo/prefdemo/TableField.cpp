@@ -1,3 +1,5 @@
+// Marking a field's value as changed in the record being edited.
+
 #include "TableField.h"
 
 #include "Table.h"

@@ -1,3 +1,5 @@
+// A field of a table by name, as the form refers to it.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The length of a text in characters, as the table's text fields count it.
+
 #pragma once
 
 #include <QStringView>

@@ -1,3 +1,5 @@
+// The up-down control: stepping within its bounds, keys, and the line edit associated with it.
+
 #include "UpDown.h"
 
 #include <QEvent>

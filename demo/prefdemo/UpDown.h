@@ -1,3 +1,5 @@
+// An up-down control that steps an integer position and can show it in a line edit.
+
 #pragma once
 
 #include <QLineEdit>

@@ -1,3 +1,5 @@
+// The demo program's start: German texts, an error handler, and the "Database Sample" window.
+
 #include "Main.h"
 #include "Translations.h"
 

@@ -1,3 +1,5 @@
+// A string list written as one line of comma text, and such a line read back.
+
 #include "core/CommaText.h"
 
 namespace hx {

@@ -1,3 +1,5 @@
+// A string list as one line of text, its items separated by commas and quoted where needed.
+
 #pragma once
 
 #include <QString>

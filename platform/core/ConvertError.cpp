@@ -1,3 +1,5 @@
+// The destructors of the conversion and list errors, kept in one translation unit.
+
 #include "hx/ConvertError.h"
 
 namespace hx {

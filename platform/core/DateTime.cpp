@@ -1,3 +1,5 @@
+// Dates and times converted to and from date-time numbers and their fixed text form.
+
 #include "core/DateTime.h"
 
 #include "hx/ConvertError.h"

@@ -1,3 +1,5 @@
+// Dates and times as date-time numbers (days since 30 December 1899) and as fixed text.
+
 #pragma once
 
 #include <QDate>

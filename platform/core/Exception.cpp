@@ -1,3 +1,5 @@
+// The destructor of the base error, so that its vtable lives in one translation unit.
+
 #include "hx/Exception.h"
 
 namespace hx {

@@ -1,3 +1,5 @@
+// Encoding and decoding 10-byte extended floats, natively where the machine has them.
+
 #include "core/Extended.h"
 
 #include <cfloat>

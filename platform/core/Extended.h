@@ -1,3 +1,5 @@
+// The 10-byte extended floating-point format that stored real numbers take.
+
 #pragma once
 
 #include <QtGlobal>

@@ -1,3 +1,5 @@
+// Number texts that read back as the same value, whatever the user's locale.
+
 #include "core/FloatText.h"
 
 #include <cfloat>

@@ -1,3 +1,5 @@
+// Real numbers as locale-independent text that reads back as the same value.
+
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// The logging categories of the registry and the compound files, warnings by default.
+
 #include "core/Logging.h"
 
 namespace hx {

@@ -1,3 +1,5 @@
+// Where the registry and the compound files log what they cannot raise as an error.
+
 #pragma once
 
 #include <QLoggingCategory>

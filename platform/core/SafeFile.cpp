@@ -1,3 +1,5 @@
+// Only regular files opened, without blocking, and links followed only to the user's own files.
+
 #include "core/SafeFile.h"
 
 #include <cerrno>

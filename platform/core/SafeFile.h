@@ -1,3 +1,5 @@
+// Safe file access for the stores: no FIFO or device opened, no link followed to a foreign file.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The text form of a variant, as the library's own conversions read it back.
+
 #include "core/VariantText.h"
 
 #include "core/DateTime.h"

@@ -1,3 +1,5 @@
+// Variants as text: which ones are arrays, and the text form every other kind takes.
+
 #pragma once
 
 #include <QString>

@@ -1,3 +1,5 @@
+// The errors of a value that cannot be converted and of an index outside a list.
+
 #pragma once
 
 #include "hx/Exception.h"

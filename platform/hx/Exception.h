@@ -1,3 +1,5 @@
+// The base of every error the library raises: a message, also as UTF-8 for std::exception.
+
 #pragma once
 
 #include "hx/PlatformGlobal.h"

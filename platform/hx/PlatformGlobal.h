@@ -1,3 +1,5 @@
+// The export macro of the platform layer.
+
 #pragma once
 
 #include <QtCore/qglobal.h>

@@ -1,3 +1,5 @@
+// The registry: value types, its error, and typed access to the keys and values of one hive.
+
 #pragma once
 
 #include "hx/Exception.h"

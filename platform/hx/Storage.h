@@ -1,3 +1,5 @@
+// Compound files: nested storages of named streams in one file, with their calls and result codes.
+
 #pragma once
 
 #include "hx/PlatformGlobal.h"

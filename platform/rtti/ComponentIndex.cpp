@@ -1,3 +1,5 @@
+// The index of a form's named descendants, and the watch that keeps it up to date.
+
 #include "rtti/ComponentIndex.h"
 
 #include <QCoreApplication>

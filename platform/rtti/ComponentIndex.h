@@ -1,3 +1,5 @@
+// A form's named descendants by folded name, so that finding a component needs no walk.
+
 #pragma once
 
 #include "rtti/FoldedKey.h"

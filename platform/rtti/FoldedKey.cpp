@@ -1,3 +1,5 @@
+// The hash of a name without regard to case, alike for names that compare equal.
+
 #include "rtti/FoldedKey.h"
 
 namespace hx {

@@ -1,3 +1,5 @@
+// A name as a hash key that matches without regard to letter case.
+
 #pragma once
 
 #include <QHashFunctions>

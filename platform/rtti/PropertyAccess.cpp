@@ -1,3 +1,5 @@
+// Published properties read and written by kind, each value converted to the property's type.
+
 #include "rtti/PropertyAccess.h"
 
 #include "core/DateTime.h"

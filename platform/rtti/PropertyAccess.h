@@ -1,3 +1,5 @@
+// Published-property access: the kinds of properties, and the reads and writes a path walk needs.
+
 #pragma once
 
 #include <optional>

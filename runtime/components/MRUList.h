@@ -1,3 +1,5 @@
+// The most-recently-used file list's menu entries: their tags, shortened paths and captions.
+
 #pragma once
 
 #include "HxSettingGlobal.h"

@@ -1,3 +1,5 @@
+// How a settings component finds its form and the registry root it keeps its values under.
+
 #include "SettingsLookup_p.h"
 
 #include <QMdiSubWindow>

@@ -1,3 +1,5 @@
+// The application settings component: named values that several forms share.
+
 #pragma once
 
 #include "THxSetting.h"

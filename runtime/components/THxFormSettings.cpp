@@ -1,3 +1,5 @@
+// The form settings component's life: construction, hooks into the form, loading and shutdown.
+
 #include "THxFormSettings.h"
 
 #include "HxErrorReport.h"

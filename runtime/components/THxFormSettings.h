@@ -1,3 +1,5 @@
+// The form settings component, which keeps a form's chosen properties, geometry and MRU list.
+
 #pragma once
 
 #include "THxSettings.h"

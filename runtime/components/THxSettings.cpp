@@ -1,3 +1,5 @@
+// What both settings components share: their settings, key-naming fields, states and icon.
+
 #include "THxSettings.h"
 
 #include "hx/Registry.h"

@@ -1,3 +1,5 @@
+// The base of both settings components: the settings, the registry key path, the user location.
+
 #pragma once
 
 #include "HxSettingExceptions.h"

@@ -1,3 +1,5 @@
+// A setting's value scrambled into a block and taken back, for settings marked encrypted.
+
 #include "Scrambling_p.h"
 #include "SettingPayload_p.h"
 #include "THxSetting.h"

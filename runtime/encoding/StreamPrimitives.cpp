@@ -1,3 +1,5 @@
+// The primitive encodings written and read on any device, never trusting a stored length.
+
 #include "StreamPrimitives.h"
 
 #include "core/Extended.h"

@@ -1,3 +1,5 @@
+// The primitive encodings every stored form of a setting is made of, on any device.
+
 #pragma once
 
 #include "HxSettingGlobal.h"

@@ -1,3 +1,5 @@
+// The process-wide handler of errors that cannot be raised, and the log when there is none.
+
 #include "HxErrorReport.h"
 
 #include "hx/Exception.h"

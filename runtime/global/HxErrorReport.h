@@ -1,3 +1,5 @@
+// Errors that arise inside event delivery: handed to one handler instead of raised.
+
 #pragma once
 
 #include "HxSettingGlobal.h"

@@ -1,3 +1,5 @@
+// The errors that settings, their lookup and the two settings components raise.
+
 #pragma once
 
 #include "hx/Exception.h"

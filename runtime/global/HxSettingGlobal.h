@@ -1,3 +1,5 @@
+// The export macros of the settings library, one of them for what only its tests reach.
+
 #pragma once
 
 #include <QtCore/qglobal.h>

@@ -1,3 +1,5 @@
+// The texts of the run-time errors, in English and translated at run time.
+
 #include "HxSettingMessages_p.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Internal to the library: the texts of every error the run-time unit raises.
+
 #pragma once
 
 #include "HxSettingGlobal.h"

@@ -1,3 +1,5 @@
+// Every enumeration and set of the run-time unit: value kinds, roots, locations, MRU styles.
+
 #pragma once
 
 #include "HxSettingGlobal.h"

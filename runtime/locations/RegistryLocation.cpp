@@ -1,3 +1,5 @@
+// The registry location of one setting: its value under the key of its container.
+
 #include "hx/Registry.h"
 #include "SettingPayload_p.h"
 #include "THxSetting.h"

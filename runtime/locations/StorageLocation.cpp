@@ -1,3 +1,5 @@
+// The storage location of one setting: its value in a stream of its own in a compound file.
+
 #include "THxSetting.h"
 #include "THxSetting_p.h"
 #include "THxStorage.h"

@@ -1,3 +1,5 @@
+// A compound file's stream as a device, so that the stream encodings can read and write it.
+
 #include "hx/Storage.h"
 #include "StorageStreamDevice_p.h"
 

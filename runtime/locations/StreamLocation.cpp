@@ -1,3 +1,5 @@
+// The stream location of one setting: its record in a settings stream, found by its name.
+
 #include "core/Extended.h"
 #include "HxSettingMessages_p.h"
 #include "SettingPayload_p.h"

@@ -1,3 +1,5 @@
+// A setting bound to a property: the path walk, and values read from and written to it.
+
 #include "core/CommaText.h"
 #include "core/FloatText.h"
 #include "core/VariantText.h"

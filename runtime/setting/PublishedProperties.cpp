@@ -1,3 +1,5 @@
+// The properties of an object that settings can be bound to, as the editors list them.
+
 #include "PublishedProperties.h"
 
 #include "rtti/PropertyAccess.h"

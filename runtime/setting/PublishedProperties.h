@@ -1,3 +1,5 @@
+// Which properties of an object settings can be bound to, for the design-time editors.
+
 #pragma once
 
 #include "HxSettingGlobal.h"

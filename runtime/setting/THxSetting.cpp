@@ -1,3 +1,5 @@
+// One setting: its fields, its value in each kind, and the conversions between the kinds.
+
 #include "THxSetting.h"
 
 #include "core/CommaText.h"

@@ -1,3 +1,5 @@
+// One kept value, bound to a property or named, and how it is stored in each location.
+
 #pragma once
 
 #include "HxSettingExceptions.h"

@@ -1,3 +1,5 @@
+// The registry tool's commands: query, get, add, delete, export and import.
+
 #include "HxRegCommands.h"
 
 #include "HxRegValueText.h"

@@ -1,3 +1,5 @@
+// The commands of the registry tool and the exit codes they return.
+
 #pragma once
 
 #include "hx/Registry.h"

@@ -1,3 +1,5 @@
+// How the registry tool names value types, and shows and parses their data.
+
 #include "HxRegValueText.h"
 
 #include "hx/Registry.h"

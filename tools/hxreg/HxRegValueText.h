@@ -1,3 +1,5 @@
+// Value types and data as the registry tool shows them and reads them from its arguments.
+
 #pragma once
 
 #include <QByteArray>
