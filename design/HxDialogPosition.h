@@ -3,9 +3,8 @@
 #pragma once
 
 #include <optional>
+#include <QDialog>
 #include <QString>
-
-class QWidget;
 
 namespace HxSetting {
 
@@ -36,5 +35,21 @@ struct THxRememberedPlace
 
 // Nothing unless Key exists; no error is reported.
 THxRememberedPlace RestoreDialogPosition(const QString &Key);
+
+// The dialogs' setVisible(): when Dialog is about to appear, BeforeShow (the
+// dialog's FormShow, which restores Place, and its fitting) runs before the
+// window exists, so that the remembered place is taken instead of the
+// system's default one; what only a shown window can take is set after.
+template <typename Prepare>
+void SetVisibleAtRememberedPlace(QDialog *Dialog, bool Visible, const THxRememberedPlace &Place,
+                                 Prepare &&BeforeShow)
+{
+    const bool showing = Visible && !Dialog->isVisible();
+    if (showing)
+        BeforeShow();
+    Dialog->QDialog::setVisible(Visible);
+    if (showing)
+        Place.PlaceAfterShow(Dialog);
+}
 
 } // namespace HxSetting

@@ -689,17 +689,11 @@ void TfrmEditTHxSettings::SetMRUAbbPath(bool Value)
 
 void TfrmEditTHxSettings::setVisible(bool Visible)
 {
-    // FormShow runs before the window appears, so that a remembered place is
-    // taken instead of the system's default one.
-    const bool showing = Visible && !isVisible();
-    if (showing) {
+    SetVisibleAtRememberedPlace(this, Visible, FPlace, [this] {
         FormShow();
         // The pages of the style, with the texts they hold now.
         FitDialog(this, EditorClientSize);
-    }
-    QDialog::setVisible(Visible);
-    if (showing)
-        FPlace.PlaceAfterShow(this);
+    });
 }
 
 void TfrmEditTHxSettings::FormShow()

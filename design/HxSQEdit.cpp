@@ -146,14 +146,10 @@ void TfrmQuickSelect::SetSettings(const QStringList &Settings)
 
 void TfrmQuickSelect::setVisible(bool Visible)
 {
-    const bool showing = Visible && !isVisible();
-    if (showing) {
+    SetVisibleAtRememberedPlace(this, Visible, FPlace, [this] {
         FormShow();
         FitDialog(this, QSize(442, 263));
-    }
-    QDialog::setVisible(Visible);
-    if (showing)
-        FPlace.PlaceAfterShow(this);
+    });
 }
 
 void TfrmQuickSelect::FormShow()

@@ -12,10 +12,10 @@ build=${2:-$here/build}
 bash "$here/scripts/setup-debian.sh"
 [ -f "$build/build.ninja" ] ||
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHX_BUILD_BENCH=OFF
-cmake --build "$build" --target registry_process_test hxreg_test_child hxreg_tool_test hxreg
-test=$(find "$build/tests" -name registry_process_test -type f -perm -u+x | head -n 1)
+cmake --build "$build" --target platform_registry_process_test platform_registry_child tools_hxreg_test hxreg
+test=$(find "$build/tests" -name platform_registry_process_test -type f -perm -u+x | head -n 1)
 HX_KILL_ROUNDS=$rounds QT_QPA_PLATFORM=offscreen \
   "$test" --gtest_filter='*KillCampaign*'
-tool_test=$(find "$build/tests" -name hxreg_tool_test -type f -perm -u+x | head -n 1)
+tool_test=$(find "$build/tests" -name tools_hxreg_test -type f -perm -u+x | head -n 1)
 HX_KILL_ROUNDS=$rounds QT_QPA_PLATFORM=offscreen \
   "$tool_test" --gtest_filter='*KillCampaign*'

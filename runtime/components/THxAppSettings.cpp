@@ -199,16 +199,15 @@ void THxAppSettings::RestoreFromUser()
         Q_EMIT OnUserRestore(this, setting);
 }
 
-// The run-time rule for the key-naming properties and the location. The value
-// a property already holds is accepted at any time: retranslateUi() sets the
-// names again.
+// The run-time rule for the key-naming properties (THxSettingsPrivate::
+// SetKeyName) and the location.
 
 bool THxAppSettingsPrivate::RunTimeChangeAllowed() const
 {
     return FDesigning || FLoading || FSaveLocation != hxalRegistry;
 }
 
-void THxAppSettingsPrivate::RefuseRunTimeChange(const char *PropertyName)
+void THxAppSettingsPrivate::RefuseRunTimeChange(const char *PropertyName) const
 {
     throw EHxAppSettingsException(Messages::CannotChangeAtRunTime(PropertyName));
 }
@@ -224,36 +223,28 @@ template <typename Setter> void THxAppSettingsPrivate::PassOnWhileDesigning(Sett
 void THxAppSettings::SetCompanyName(const QString &Value)
 {
     Q_D(THxAppSettings);
-    if (Value != d->FCompanyName && !d->RunTimeChangeAllowed())
-        d->RefuseRunTimeChange("CompanyName");
-    d->FCompanyName = Value;
+    d->SetKeyName(d->FCompanyName, Value, "CompanyName");
     d->PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetCompanyName(Value); });
 }
 
 void THxAppSettings::SetSoftwareName(const QString &Value)
 {
     Q_D(THxAppSettings);
-    if (Value != d->FSoftwareName && !d->RunTimeChangeAllowed())
-        d->RefuseRunTimeChange("SoftwareName");
-    d->FSoftwareName = Value;
+    d->SetKeyName(d->FSoftwareName, Value, "SoftwareName");
     d->PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetSoftwareName(Value); });
 }
 
 void THxAppSettings::SetSoftwareVersion(const QString &Value)
 {
     Q_D(THxAppSettings);
-    if (Value != d->FSoftwareVersion && !d->RunTimeChangeAllowed())
-        d->RefuseRunTimeChange("SoftwareVersion");
-    d->FSoftwareVersion = Value;
+    d->SetKeyName(d->FSoftwareVersion, Value, "SoftwareVersion");
     d->PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetSoftwareVersion(Value); });
 }
 
 void THxAppSettings::SetRootKey(THxRootKeyType Value)
 {
     Q_D(THxAppSettings);
-    if (Value != d->FRegistryRootKey && !d->RunTimeChangeAllowed())
-        d->RefuseRunTimeChange("RegistryRootKey");
-    d->FRegistryRootKey = Value;
+    d->SetKeyName(d->FRegistryRootKey, Value, "RegistryRootKey");
     d->PassOnWhileDesigning([&](THxFormSettings *Ctrl) { Ctrl->SetRootKey(Value); });
 }
 

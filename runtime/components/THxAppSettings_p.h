@@ -21,8 +21,8 @@ public:
     // Links the form components of the application whose AppSettingsCtrl names
     // this component but could not be resolved when their form loaded.
     void LinkWaitingForms();
-    bool RunTimeChangeAllowed() const;
-    [[noreturn]] static void RefuseRunTimeChange(const char *PropertyName);
+    bool RunTimeChangeAllowed() const override;
+    [[noreturn]] void RefuseRunTimeChange(const char *PropertyName) const override;
     template <typename Setter> void PassOnWhileDesigning(Setter &&Apply);
 
     // A linked form component; its address is kept apart, to be compared while

@@ -626,16 +626,15 @@ QString THxFormSettings::GetAppSettingsCtrlName() const
     return d->FPendingAppSettingsName;
 }
 
-// The run-time rule for the key-naming properties. Setting the value a
-// property already holds changes nothing and is accepted at any time: uic's
-// retranslateUi() sets every translatable name again on a language change.
+// The run-time rule for the key-naming properties (THxSettingsPrivate::
+// SetKeyName).
 
 bool THxFormSettingsPrivate::RunTimeChangeAllowed() const
 {
     return FDesigning || FLoading || FSaveLocation != hxslRegistry;
 }
 
-void THxFormSettingsPrivate::RefuseRunTimeChange(const char *PropertyName)
+void THxFormSettingsPrivate::RefuseRunTimeChange(const char *PropertyName) const
 {
     throw EHxFormSettingsException(Messages::CannotChangeAtRunTime(PropertyName));
 }
@@ -643,33 +642,25 @@ void THxFormSettingsPrivate::RefuseRunTimeChange(const char *PropertyName)
 void THxFormSettings::SetCompanyName(const QString &Value)
 {
     Q_D(THxFormSettings);
-    if (Value != d->FCompanyName && !d->RunTimeChangeAllowed())
-        d->RefuseRunTimeChange("CompanyName");
-    d->FCompanyName = Value;
+    d->SetKeyName(d->FCompanyName, Value, "CompanyName");
 }
 
 void THxFormSettings::SetSoftwareName(const QString &Value)
 {
     Q_D(THxFormSettings);
-    if (Value != d->FSoftwareName && !d->RunTimeChangeAllowed())
-        d->RefuseRunTimeChange("SoftwareName");
-    d->FSoftwareName = Value;
+    d->SetKeyName(d->FSoftwareName, Value, "SoftwareName");
 }
 
 void THxFormSettings::SetSoftwareVersion(const QString &Value)
 {
     Q_D(THxFormSettings);
-    if (Value != d->FSoftwareVersion && !d->RunTimeChangeAllowed())
-        d->RefuseRunTimeChange("SoftwareVersion");
-    d->FSoftwareVersion = Value;
+    d->SetKeyName(d->FSoftwareVersion, Value, "SoftwareVersion");
 }
 
 void THxFormSettings::SetRootKey(THxRootKeyType Value)
 {
     Q_D(THxFormSettings);
-    if (Value != d->FRegistryRootKey && !d->RunTimeChangeAllowed())
-        d->RefuseRunTimeChange("RegistryRootKey");
-    d->FRegistryRootKey = Value;
+    d->SetKeyName(d->FRegistryRootKey, Value, "RegistryRootKey");
 }
 
 void THxFormSettings::SetSaveLocation(THxSaveLocationType Value)

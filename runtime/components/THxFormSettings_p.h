@@ -33,8 +33,8 @@ public:
     void FormDestroyed();
     void AppWindowHook();
     void ResolveReferences();
-    bool RunTimeChangeAllowed() const;
-    [[noreturn]] static void RefuseRunTimeChange(const char *PropertyName);
+    bool RunTimeChangeAllowed() const override;
+    [[noreturn]] void RefuseRunTimeChange(const char *PropertyName) const override;
 
     // The link to the application component (THxAppSettings.cpp): whether
     // the form file named App, which could not be found when the form loaded,

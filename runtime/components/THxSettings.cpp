@@ -4,6 +4,7 @@
 
 #include "hx/Registry.h"
 #include "HxErrorReport.h"
+#include "HxSettingExceptions.h"
 #include "HxSettingMessages_p.h"
 #include "THxSetting.h"
 #include "THxSetting_p.h"
@@ -15,6 +16,11 @@
 namespace HxSetting {
 
 THxSettingsPrivate::~THxSettingsPrivate() = default;
+
+void THxSettingsPrivate::RefuseRunTimeChange(const char *PropertyName) const
+{
+    throw EHxSettingsException(Messages::CannotChangeAtRunTime(PropertyName));
+}
 
 void THxSettingsPrivate::GrabComponent(THxSetting *Setting) const
 {

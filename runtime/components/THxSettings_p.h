@@ -26,6 +26,20 @@ public:
     // The machine's registered organization, or an empty name.
     void ReadDefaultCompanyName();
 
+    // The rule of the key-naming properties (CompanyName, SoftwareName,
+    // SoftwareVersion, RegistryRootKey): a new value is taken while designing
+    // or loading, or where the key does not name where settings are kept;
+    // otherwise it is refused. The value a property already holds is accepted
+    // at any time: uic's retranslateUi() sets every translatable name again.
+    virtual bool RunTimeChangeAllowed() const { return true; }
+    [[noreturn]] virtual void RefuseRunTimeChange(const char *PropertyName) const;
+    template <typename T> void SetKeyName(T &Field, const T &Value, const char *PropertyName)
+    {
+        if (Value != Field && !RunTimeChangeAllowed())
+            RefuseRunTimeChange(PropertyName);
+        Field = Value;
+    }
+
     // Where this container's settings find the components they are bound to
     // (the form, for a form's component); null: a setting looks beside its owner.
     virtual QObject *LookupRoot() const { return nullptr; }

@@ -262,8 +262,8 @@ TEST(Package, OpeningAndSavingEveryFormOfTheTreeChangesNothing)
                  {"tests/design/EditorForm.ui", false},
                  {"tests/runtime/components/PlacementForm.ui", false},
                  {"tests/runtime/components/SettingsForm.ui", false},
-                 {"tests/runtime/mru_app/SharedMainForm.ui", false},
-                 {"tests/runtime/mru_app/SharedOtherForm.ui", false}};
+                 {"tests/runtime/components/SharedMainForm.ui", false},
+                 {"tests/runtime/components/SharedOtherForm.ui", false}};
     for (const auto &f : forms) {
         SCOPED_TRACE(f.Path);
         const QString original =

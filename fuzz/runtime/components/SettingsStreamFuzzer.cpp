@@ -2,7 +2,7 @@
 // settings of every kind, scrambled ones included: damaged containers must
 // raise the documented errors, never crash, hang or grow the stream.
 //
-//   settings_stream_fuzzer -detect_leaks=0 corpus-dir fuzz/components/corpus
+//   runtime_components_fuzzer -detect_leaks=0 corpus-dir fuzz/runtime/components/corpus
 // (fontconfig keeps caches that LeakSanitizer reports at exit).
 
 #include "THxFormSettings.h"
