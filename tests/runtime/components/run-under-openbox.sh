@@ -41,22 +41,36 @@ if ! [ -s "$work/display" ]; then
 fi
 display=":$(head -n1 "$work/display")"
 
-for ((screen = 0; screen < count; screen++)); do
-  DISPLAY="$display.$screen" HOME="$work" openbox --sm-disable >"$work/openbox.$screen.log" 2>&1 &
-  wm="$wm $!"
+# The server answers before anything is started on it.
+for _ in $(seq 600); do
+  xprop -display "$display" -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break
+  sleep 0.05
 done
 export DISPLAY="$display"
+
 # openbox announces itself on each screen's root window once it manages
 # windows (_NET_SUPPORTING_WM_CHECK); a window shown before that is unframed.
+# One that could not start (a loaded machine) is started again.
+managed() {
+  xprop -display "$display.$1" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
 for ((screen = 0; screen < count; screen++)); do
-  for _ in $(seq 600); do
-    xprop -display "$display.$screen" -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
-      grep -q 'window id' && break
-    sleep 0.05
+  for attempt in 1 2 3 4 5; do
+    DISPLAY="$display.$screen" HOME="$work" openbox --sm-disable \
+      >>"$work/openbox.$screen.log" 2>&1 &
+    pid=$!
+    for _ in $(seq 600); do
+      managed "$screen" && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    managed "$screen" && break
+    kill "$pid" 2>/dev/null
   done
-  if ! xprop -display "$display.$screen" -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; then
+  wm="$wm $pid"
+  if ! managed "$screen"; then
     echo "openbox did not start on screen $screen:" >&2
-    cat "$work/openbox.$screen.log" >&2
+    cat "$work/openbox.$screen.log" "$work/xvfb.log" >&2
     exit 1
   fi
 done
