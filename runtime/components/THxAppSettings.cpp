@@ -16,12 +16,6 @@
 
 namespace HxSetting {
 
-namespace {
-
-const QString AppSettingsLeaf = QStringLiteral("AppSettings");
-
-} // namespace
-
 // Construction and destruction
 
 THxAppSettingsPrivate::THxAppSettingsPrivate(QWidget *Form) : FForm(Form) {}
@@ -157,47 +151,7 @@ QString THxAppSettings::DesignLabel() const
     return objectName().isEmpty() ? QStringLiteral("AppSettings") : objectName();
 }
 
-// Storage locations
-
-void THxAppSettings::SaveToRegistry()
-{
-    Q_D(THxAppSettings);
-    hx::TRegistry registry(RootOf(d->FRegistryRootKey));
-    const QString keyPath = GetSettingsKeyPath(AppSettingsLeaf);
-    for (THxSetting *setting : std::as_const(d->FSettings))
-        setting->SaveToRegistry(registry, keyPath);
-    registry.Flush();
-    d->KeepSavedValues();
-}
-
-void THxAppSettings::RestoreFromRegistry()
-{
-    Q_D(THxAppSettings);
-    d->CarryOverFromOlderVersion(AppSettingsLeaf);
-    hx::TRegistry registry(RootOf(d->FRegistryRootKey));
-    const QString keyPath = GetSettingsKeyPath(AppSettingsLeaf);
-    for (THxSetting *setting : std::as_const(d->FSettings))
-        setting->RestoreFromRegistry(registry, keyPath);
-}
-
-void THxAppSettings::SaveToUser()
-{
-    Q_D(THxAppSettings);
-    if (!IsOnUserSaveAssigned())
-        return;
-    for (THxSetting *setting : std::as_const(d->FSettings))
-        Q_EMIT OnUserSave(this, setting);
-    d->KeepSavedValues();
-}
-
-void THxAppSettings::RestoreFromUser()
-{
-    Q_D(THxAppSettings);
-    if (!IsOnUserRestoreAssigned())
-        return;
-    for (THxSetting *setting : std::as_const(d->FSettings))
-        Q_EMIT OnUserRestore(this, setting);
-}
+// The locations: locations/RegistryLocation.cpp and locations/UserLocation.cpp.
 
 // The run-time rule for the key-naming properties (THxSettingsPrivate::
 // SetKeyName) and the location.

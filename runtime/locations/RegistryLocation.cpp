@@ -1,7 +1,12 @@
-// The registry location of one setting: its value under the key of its container.
+// The registry location: one setting's value under its container's key, and the saves and
+// restores of a form's component and of the application component under theirs.
 
+#include "FormLocationVisit_p.h"
 #include "hx/Registry.h"
 #include "SettingPayload_p.h"
+#include "SettingsLookup_p.h"
+#include "THxAppSettings.h"
+#include "THxAppSettings_p.h"
 #include "THxSetting.h"
 #include "THxSetting_p.h"
 
@@ -163,6 +168,73 @@ void THxSetting::RestoreFromRegistry(hx::TRegistry &Registry, const QString &Bas
     } catch (const hx::Exception &) {
     }
     SetProperty();
+}
+
+// The form's and the application component's registry location
+
+namespace {
+
+const QString AppSettingsLeaf = QStringLiteral("AppSettings");
+
+} // namespace
+
+QString THxFormSettingsPrivate::FormKeyName() const
+{
+    if (!FForm)
+        return QStringLiteral("FormSettings");
+    if (!FForm->objectName().isEmpty())
+        return FForm->objectName();
+    // A form that was never named has its class's name: forms of different
+    // classes keep apart, and no key path ends in an empty element.
+    return QString::fromLatin1(FForm->metaObject()->className()).section(QStringLiteral("::"), -1);
+}
+
+QString THxFormSettingsPrivate::RegistryKeyPath() const
+{
+    return q_func()->GetSettingsKeyPath(FormKeyName());
+}
+
+void THxFormSettings::SaveToRegistry()
+{
+    Q_D(THxFormSettings);
+    hx::TRegistry registry(RootOf(d->FRegistryRootKey));
+    const QString keyPath = d->RegistryKeyPath();
+    d->VisitEach(THxFormSettingsPrivate::Pass::Save,
+                 [&](THxSetting *Setting) { Setting->SaveToRegistry(registry, keyPath); });
+    // Written now, so that a hive that cannot be written is an error here
+    // rather than a warning when the accessor is released.
+    registry.Flush();
+}
+
+void THxFormSettings::RestoreFromRegistry()
+{
+    Q_D(THxFormSettings);
+    d->CarryOverFromOlderVersion(d->FormKeyName());
+    hx::TRegistry registry(RootOf(d->FRegistryRootKey));
+    const QString keyPath = d->RegistryKeyPath();
+    d->VisitEach(THxFormSettingsPrivate::Pass::Restore,
+                 [&](THxSetting *Setting) { Setting->RestoreFromRegistry(registry, keyPath); });
+}
+
+void THxAppSettings::SaveToRegistry()
+{
+    Q_D(THxAppSettings);
+    hx::TRegistry registry(RootOf(d->FRegistryRootKey));
+    const QString keyPath = GetSettingsKeyPath(AppSettingsLeaf);
+    for (THxSetting *setting : std::as_const(d->FSettings))
+        setting->SaveToRegistry(registry, keyPath);
+    registry.Flush();
+    d->KeepSavedValues();
+}
+
+void THxAppSettings::RestoreFromRegistry()
+{
+    Q_D(THxAppSettings);
+    d->CarryOverFromOlderVersion(AppSettingsLeaf);
+    hx::TRegistry registry(RootOf(d->FRegistryRootKey));
+    const QString keyPath = GetSettingsKeyPath(AppSettingsLeaf);
+    for (THxSetting *setting : std::as_const(d->FSettings))
+        setting->RestoreFromRegistry(registry, keyPath);
 }
 
 } // namespace HxSetting

@@ -1,9 +1,15 @@
-// The storage location of one setting: its value in a stream of its own in a compound file.
+// The storage location: one setting's value in a stream of its own in a compound file, and
+// a form's save into (and restore from) a compound file, committed as one.
 
+#include "FormLocationVisit_p.h"
+#include "hx/Storage.h"
+#include "HxSettingMessages_p.h"
+#include "StoragePaths_p.h"
 #include "THxSetting.h"
 #include "THxSetting_p.h"
 #include "THxStorage.h"
 
+#include <QDir>
 #include <QScopedValueRollback>
 
 namespace HxSetting {
@@ -83,6 +89,55 @@ void THxSetting::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage
         d->ReadRecordBody(Wrapper.Device());
     }
     SetProperty();
+}
+
+// The form's structured storage
+
+namespace {
+
+// A storage writes its file when it is released, where a failure would go
+// unseen: commit here, so that a save that did not reach the disk says so.
+void CommitStorage(const std::shared_ptr<hx::IStorage> &Storage)
+{
+    if (!Storage)
+        return;
+    const hx::HRESULT result = Storage->Commit(hx::STGC_DEFAULT);
+    if (hx::SUCCEEDED(result))
+        return;
+    const hx::StgErrorInfo why = hx::StgGetErrorInfo();
+    hx::STATSTG info;
+    Storage->Stat(info);
+    // "Access is denied" alone does not say what to mend: the file system's
+    // reason goes with it (a link to another user's file, a folder in the way).
+    QString cause = hx::StgErrorText(result);
+    if (result == hx::STG_E_ACCESSDENIED && why.Result == result && !why.Reason.isEmpty())
+        cause += QStringLiteral(" (%1)").arg(why.Reason);
+    throw EHxFormSettingsException(
+        Messages::UnableToSaveStorageFile(QDir::toNativeSeparators(info.pwcsName), cause));
+}
+
+} // namespace
+
+void THxFormSettings::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage,
+                                    const QString &MRUPath)
+{
+    Q_D(THxFormSettings);
+    {
+        const StoragePathScope paths;
+        d->VisitEach(THxFormSettingsPrivate::Pass::Save,
+                     [&](THxSetting *Setting) { Setting->SaveToStorage(Storage); });
+    }
+    CommitStorage(Storage);
+    if (!MRUPath.isEmpty())
+        AddPathToMRU(MRUPath);
+}
+
+void THxFormSettings::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage)
+{
+    Q_D(THxFormSettings);
+    const StoragePathScope paths;
+    d->VisitEach(THxFormSettingsPrivate::Pass::Restore,
+                 [&](THxSetting *Setting) { Setting->RestoreFromStorage(Storage); });
 }
 
 } // namespace HxSetting

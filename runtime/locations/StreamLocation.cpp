@@ -1,6 +1,9 @@
-// The stream location of one setting: its record in a settings stream, found by its name.
+// The stream location: one setting's record, found by its name, and a form's "HX10" settings
+// stream that holds the records of its component and its name table.
 
 #include "core/Extended.h"
+#include "FormLocationVisit_p.h"
+#include "HxSettingLogging_p.h"
 #include "HxSettingMessages_p.h"
 #include "SettingPayload_p.h"
 #include "StreamPrimitives.h"
@@ -156,6 +159,135 @@ void THxSetting::RestoreFromStream(QIODevice *Stream, const THxNameTable &Names)
     // Still nothing stored as far as the value goes; the container says so.
     d->FRecordUnreadable = !nameRead || !bodyRead;
     SetProperty();
+}
+
+// The form's settings stream: the "HX10" container
+
+namespace {
+
+const QString Signature = QStringLiteral("HX10");
+
+// A general setting with an empty name would write a record under an empty
+// name, which the name-table read cannot take back: such a setting is kept
+// out of the settings stream (it still travels through the other locations).
+bool InSettingsStream(const THxSetting *Setting)
+{
+    return !THxSettingPrivate::get(Setting)->UniqueName().isEmpty();
+}
+
+[[noreturn]] void UnexpectedContents()
+{
+    throw EHxFormSettingsException(Messages::UnexpectedStreamContents());
+}
+
+// A position inside the stream, or the stream is damaged. Checked before any
+// seek: a writable buffer would grow to a position past its end.
+qint64 CheckedPosition(QIODevice *Stream, qint32 Position)
+{
+    if (Position < 0 || (!Stream->isSequential() && Position > Stream->size()))
+        UnexpectedContents();
+    return Position;
+}
+
+} // namespace
+
+void THxFormSettings::SaveToStream(QIODevice *Stream, const QString &MRUPath)
+{
+    Q_D(THxFormSettings);
+    // The header is filled in by seeking back: without an open, writable,
+    // seekable stream the container could only come out damaged. A stream open
+    // for appending writes at its end wherever it was moved to.
+    if (!Stream || !Stream->isWritable() || Stream->isSequential() ||
+        Stream->openMode().testFlag(QIODevice::Append))
+        throw EHxFormSettingsException(Messages::StreamNotWritable());
+    StreamWriteString(Stream, Signature);
+    const qint64 header = Stream->pos();
+    StreamWriteInteger(Stream, 0);
+    StreamWriteInteger(Stream, 0);
+
+    THxNameTable names;
+    d->VisitEach(THxFormSettingsPrivate::Pass::Save, [&](THxSetting *Setting) {
+        if (InSettingsStream(Setting))
+            Setting->SaveToStream(Stream, names);
+    });
+
+    const qint64 table = Stream->pos();
+    QByteArray entries;
+    Payload::BufferIO out{entries};
+    out.WriteInteger(qint32(names.Count()));
+    for (qsizetype i = 0; i < names.Count(); ++i) {
+        out.WriteText(names.NameUtf8(i));
+        out.WriteInteger(names.Position(i));
+    }
+    StreamWriteBinary(Stream, entries.constData(), qint32(entries.size()));
+    const qint64 end = Stream->pos();
+    Stream->seek(header);
+    StreamWriteInteger(Stream, qint32(end));
+    StreamWriteInteger(Stream, qint32(table));
+    Stream->seek(end);
+
+    if (!MRUPath.isEmpty())
+        AddPathToMRU(MRUPath);
+}
+
+void THxFormSettings::RestoreFromStream(QIODevice *Stream)
+{
+    Q_D(THxFormSettings);
+    d->FUnreadableRecords.clear();
+    const qint64 start = Stream ? Stream->pos() : 0;
+    QString signature;
+    if (!Stream || !StreamReadString(Stream, signature) || signature != Signature)
+        throw EHxFormSettingsException(Messages::NotAtStreamLocation());
+    qint32 end = 0;
+    qint32 table = 0;
+    if (!StreamReadInteger(Stream, end) || !StreamReadInteger(Stream, table))
+        UnexpectedContents();
+    CheckedPosition(Stream, end);
+    if (!Stream->seek(CheckedPosition(Stream, table)))
+        UnexpectedContents();
+
+    THxNameTable names;
+    qint32 count = 0;
+    if (!StreamReadInteger(Stream, count))
+        UnexpectedContents();
+    for (qint32 i = 0; i < count; ++i) {
+        QByteArray name;
+        qint32 position = 0;
+        if (!StreamReadText(Stream, name) || !StreamReadInteger(Stream, position))
+            UnexpectedContents();
+        names.Add(name, qint32(CheckedPosition(Stream, position)));
+    }
+
+    d->VisitEach(THxFormSettingsPrivate::Pass::Restore, [&](THxSetting *Setting) {
+        if (!InSettingsStream(Setting))
+            return;
+        Setting->RestoreFromStream(Stream, names);
+        // A record that cannot be read counts as nothing stored, as the format
+        // has it; the user still learns which one, and where.
+        const THxSettingPrivate *setting = THxSettingPrivate::get(Setting);
+        if (!setting->FRecordUnreadable)
+            return;
+        const QString shown = Setting->GetBoundProperty().isEmpty() ? Setting->GetName()
+                                                                    : Setting->GetBoundProperty();
+        d->FUnreadableRecords.append(shown);
+        const qsizetype index = names.IndexOfUtf8(setting->UniqueNameUtf8());
+        qCWarning(lcHxSettings).noquote()
+            << QStringLiteral("The settings stream at position %1 read by %2: the record "
+                              "\"%3\" at position %4 cannot be read; \"%5\" keeps its value")
+                   .arg(start)
+                   .arg(objectName().isEmpty() ? d->FormKeyName()
+                                               : d->FormKeyName() + u'.' + objectName(),
+                        QString::fromUtf8(setting->UniqueNameUtf8()))
+                   .arg(index >= 0 ? names.Position(index) : -1)
+                   .arg(shown);
+    });
+    Stream->seek(end);
+}
+
+QStringList THxFormSettings::UnreadableRecords() const
+{
+    Q_D(const THxFormSettings);
+    return d->FUnreadableRecords;
 }
 
 } // namespace HxSetting
