@@ -17,6 +17,16 @@ namespace {
 
 constexpr quint32 OpenMode = hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE;
 constexpr quint32 CreateMode = hx::STGM_CREATE | hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE;
+constexpr quint32 ReadMode = hx::STGM_READ | hx::STGM_SHARE_EXCLUSIVE;
+
+// Opens an existing element with OpenMode; a storage opened only for reading
+// (a restore from a file it does not lock) gives its elements out for
+// reading only, so the element is then asked for with that access.
+template <typename Open> hx::HRESULT OpenExisting(Open &&Call)
+{
+    const hx::HRESULT Result = Call(OpenMode);
+    return Result == hx::STG_E_ACCESSDENIED ? Call(ReadMode) : Result;
+}
 
 } // namespace
 
@@ -86,7 +96,8 @@ bool THxStorage::OpenSubStorage(const std::shared_ptr<hx::IStorage> &Parent, QSt
         return false;
 
     std::shared_ptr<hx::IStorage> Child;
-    if (DidFail(Parent->OpenStorage(Names.first(), OpenMode, Child))) {
+    if (DidFail(OpenExisting(
+            [&](quint32 Mode) { return Parent->OpenStorage(Names.first(), Mode, Child); }))) {
         if (!Create || DidFail(Parent->CreateStorage(Names.first(), CreateMode, Child)))
             return false;
     }
@@ -138,7 +149,8 @@ bool THxStorage::OpenStream(const QString &Path, const QString &Name, bool Creat
     }
 
     std::shared_ptr<hx::IStream> Stream;
-    if (DidFail(d->FSubStorage->OpenStream(Name, OpenMode, Stream))) {
+    if (DidFail(OpenExisting(
+            [&](quint32 Mode) { return d->FSubStorage->OpenStream(Name, Mode, Stream); }))) {
         if (!Create || DidFail(d->FSubStorage->CreateStream(Name, CreateMode, Stream)))
             return false;
     }

@@ -1,177 +1,241 @@
-// Saving and restoring N values through TRegistry, next to QSettings with an
-// INI file doing the same, in one loop. Both sides are equally durable: a
-// TRegistry save syncs the file and its folder, and QSettings, which syncs
-// only the file, gets the folder sync added. Every iteration writes values
-// that differ from the last ones, and every restore reads its file from disk.
+// The registry location through the form path, SaveToRegistry and
+// RestoreFromRegistry of a form whose 1,000 spin boxes each keep one value in
+// a key of their own, next to QSettings with an INI file doing the same for
+// the same widgets, in one loop. Both sides sync as often: a registry flush
+// syncs the hive file and its folder, QSettings its lock file and its file;
+// the counts are checked and shown. The pair runs once with
+// syncing and once with syncing switched off for both sides. Every round
+// saves values that differ from the last ones, and every restore reads its
+// file from disk into widgets that hold other values. Then the cost of a
+// store that holds much besides: the save of a 100-setting form into a hive
+// with 100,000 values of other programs, against the same save into an empty
+// hive.
 
+#include "BenchForm.h"
 #include "PairBench.h"
 #include "registry/Registry.h"
+#include "SyncSwitch.h"
+#include "THxFormSettings.h"
 
-#include <fcntl.h>
-#include <QCoreApplication>
+#include <memory>
+#include <string>
+#include <QApplication>
 #include <QFile>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <unistd.h>
+
+using namespace HxSetting;
+using hxbench::BenchForm;
 
 namespace {
 
-QTemporaryDir *ConfigHome = nullptr;
-
-// The names of value i of a form, made once so that neither side's time holds
-// the making of them: ten values per component key, numbers and texts mixed.
-struct Names
+// Each benchmark gets a config folder of its own, so that no hive holds what
+// another benchmark wrote.
+std::unique_ptr<QTemporaryDir> UseNewConfigHome()
 {
-    explicit Names(int Count)
-    {
-        for (int i = 0; i < Count; ++i) {
-            Keys.append(QStringLiteral("Software\\Acme\\Bench\\Form1\\Comp%1").arg(i / 10));
-            Groups.append(QStringLiteral("Form1/Comp%1").arg(i / 10));
-            Values.append(QStringLiteral("Value%1").arg(i % 10));
-        }
-    }
-    // The texts of one round.
-    void MakeTexts(int Round)
-    {
-        Texts.clear();
-        for (int i = 0; i < Keys.size(); ++i)
-            Texts.append(QStringLiteral("text %1 of round %2").arg(i).arg(Round));
-    }
-    QStringList Keys;
-    QStringList Groups;
-    QStringList Values;
-    QStringList Texts;
-};
+    auto home = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home->path()));
+    hx::TRegistry::ReloadHives();
+    return home;
+}
 
-// Rounds go on across the runs Google Benchmark makes of one benchmark, so
-// that no save ever writes what the file already holds.
+// Rounds go on across the runs Google Benchmark makes, so that no save ever
+// writes what the file already holds.
 int NextRound()
 {
     static int round = 0;
     return ++round;
 }
-
-void SaveRegistry(const Names &N, int Round)
+int SavedSeed(int Round)
 {
-    hx::TRegistry registry;
-    for (int i = 0; i < N.Keys.size(); ++i) {
-        registry.OpenKey(N.Keys.at(i), true);
-        if (i % 2)
-            registry.WriteString(N.Values.at(i), N.Texts.at(i));
-        else
-            registry.WriteInteger(N.Values.at(i), i + Round);
-        registry.CloseKey();
-    }
-    registry.Flush();
+    return 2 * Round;
+}
+int ScrambledSeed(int Round)
+{
+    return 2 * Round + 1;
 }
 
-qint64 RestoreRegistry(const Names &N)
+bool Restored(const BenchForm &Form, int Round)
 {
-    qint64 sum = 0;
-    hx::TRegistry registry;
-    for (int i = 0; i < N.Keys.size(); ++i) {
-        registry.OpenKey(N.Keys.at(i), false);
-        if (i % 2)
-            sum += registry.ReadString(N.Values.at(i)).size();
-        else
-            sum += registry.ReadInteger(N.Values.at(i));
-        registry.CloseKey();
-    }
-    return sum;
+    const auto value = [&](qsizetype i) {
+        return (SavedSeed(Round) + int(i) + 1) & ((1 << 30) - 1);
+    };
+    return Form.Spins.first()->value() == value(0) &&
+           Form.Spins.last()->value() == value(Form.Spins.size() - 1);
 }
 
-void SyncFolder(const QString &Folder)
+// The peer's groups, one per spin box as ours has a key per component, made
+// once so that its time does not hold the making of them.
+QStringList PeerGroups(const BenchForm &Form)
 {
-    const int fd = ::open(QFile::encodeName(Folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    QStringList groups;
+    for (QSpinBox *spin : Form.Spins)
+        groups.append(QStringLiteral("Software/HxBench/BenchForm/") + spin->objectName());
+    return groups;
 }
 
-void SaveSettings(const QString &File, const Names &N, int Round)
+void PeerSave(const QString &File, const QStringList &Groups, const BenchForm &Form,
+              const QMetaProperty &Value)
 {
-    {
-        QSettings settings(File, QSettings::IniFormat);
-        for (int i = 0; i < N.Keys.size(); ++i) {
-            settings.beginGroup(N.Groups.at(i));
-            if (i % 2)
-                settings.setValue(N.Values.at(i), N.Texts.at(i));
-            else
-                settings.setValue(N.Values.at(i), i + Round);
-            settings.endGroup();
-        }
-    } // written and synced here
-    SyncFolder(ConfigHome->path());
-}
-
-qint64 RestoreSettings(const QString &File, const Names &N)
-{
-    qint64 sum = 0;
     QSettings settings(File, QSettings::IniFormat);
-    for (int i = 0; i < N.Keys.size(); ++i) {
-        settings.beginGroup(N.Groups.at(i));
-        if (i % 2)
-            sum += settings.value(N.Values.at(i)).toString().size();
-        else
-            sum += settings.value(N.Values.at(i)).toInt();
+    for (qsizetype i = 0; i < Groups.size(); ++i) {
+        settings.beginGroup(Groups.at(i));
+        settings.setValue(QStringLiteral("Value"), Value.read(Form.Spins.at(i)));
         settings.endGroup();
     }
-    return sum;
+} // written and synced here
+
+void PeerRestore(const QString &File, const QStringList &Groups, const BenchForm &Form,
+                 const QMetaProperty &Value)
+{
+    QSettings settings(File, QSettings::IniFormat);
+    for (qsizetype i = 0; i < Groups.size(); ++i) {
+        settings.beginGroup(Groups.at(i));
+        const QVariant stored = settings.value(QStringLiteral("Value"));
+        if (stored.isValid())
+            Value.write(Form.Spins.at(i), QVariant(stored.toInt()));
+        settings.endGroup();
+    }
 }
 
-void BM_SaveRestore(benchmark::State &State)
+constexpr int FormCount = 1000;
+
+void BM_RegistryForm(benchmark::State &State)
 {
-    const int count = int(State.range(0));
-    Names names(count);
-    const QString ini = ConfigHome->filePath(QStringLiteral("bench.ini"));
+    const bool sync = State.range(0) != 0;
+    const auto home = UseNewConfigHome();
+    BenchForm ours(FormCount, hxslRegistry);
+    ours.Settings->Loaded();
+    BenchForm peer(FormCount, hxslRegistry);
+    const QStringList groups = PeerGroups(peer);
+    const QMetaProperty value = hxbench::SpinValueProperty();
+    const QString ini = home->filePath(QStringLiteral("bench.ini"));
+    hxbench::SetSyncEnabled(sync);
+    hxbench::PairTimer timer;
+    long oursSyncs = 0;
+    long peerSyncs = 0;
+    for (auto _ : State) {
+        const int round = NextRound();
+        ours.Change(SavedSeed(round));
+        long syncs = hxbench::SyncCount();
+        timer.Ours([&] { ours.Settings->SaveToRegistry(); }, "save");
+        oursSyncs += hxbench::SyncCount() - syncs;
+        // The restore reads the file again, as a new process would.
+        hx::TRegistry::ReloadHives();
+        ours.Change(ScrambledSeed(round));
+        syncs = hxbench::SyncCount();
+        timer.Ours([&] { ours.Settings->RestoreFromRegistry(); }, "restore");
+        oursSyncs += hxbench::SyncCount() - syncs;
+
+        peer.Change(SavedSeed(round));
+        syncs = hxbench::SyncCount();
+        timer.Peer([&] { PeerSave(ini, groups, peer, value); }, "save");
+        peerSyncs += hxbench::SyncCount() - syncs;
+        // QSettings keeps parsed files per name: a fresh name makes it read.
+        const QString copy = home->filePath(QStringLiteral("read-%1.ini").arg(round));
+        QFile::copy(ini, copy);
+        peer.Change(ScrambledSeed(round));
+        syncs = hxbench::SyncCount();
+        timer.Peer([&] { PeerRestore(copy, groups, peer, value); }, "restore");
+        peerSyncs += hxbench::SyncCount() - syncs;
+        QFile::remove(copy);
+        timer.Next(State);
+        if (!Restored(ours, round) || !Restored(peer, round)) {
+            State.SkipWithError("a restore did not bring back the saved values");
+            break;
+        }
+        if (oursSyncs != peerSyncs) {
+            const std::string message = "the two sides synced a different number of times: " +
+                                        std::to_string(oursSyncs) + " against " +
+                                        std::to_string(peerSyncs);
+            State.SkipWithError(message.c_str());
+            break;
+        }
+    }
+    hxbench::SetSyncEnabled(true);
+    timer.Report(State);
+    State.counters["syncs per round_n"] =
+        benchmark::Counter(double(oursSyncs), benchmark::Counter::kAvgIterations);
+}
+
+constexpr int OthersCount = 100000;
+constexpr int LargeStoreFormCount = 100;
+
+// The save of a 100-setting form into the hive of HKEY_LOCAL_MACHINE, which
+// holds 100,000 values of other programs, against the same save of a form
+// like it into the empty hive of HKEY_CURRENT_USER. Both hives are read
+// before the loop, as a program has read its hive by the time it saves.
+void BM_RegistryLargeStore(benchmark::State &State)
+{
+    const auto home = UseNewConfigHome();
+    {
+        hx::TRegistry others(hx::HKEY_LOCAL_MACHINE);
+        for (int i = 0; i < OthersCount; ++i) {
+            if (i % 100 == 0) {
+                others.CloseKey();
+                others.OpenKey(QStringLiteral("Software\\Other%1\\Program\\Window%2")
+                                   .arg(i / 10000)
+                                   .arg(i / 100),
+                               true);
+            }
+            others.WriteInteger(QStringLiteral("Value%1").arg(i % 100), i);
+        }
+        others.CloseKey();
+        others.Flush();
+    }
+    hx::TRegistry::ReloadHives();
+    const auto form = [](THxRootKeyType Root) {
+        auto made = std::make_unique<BenchForm>(LargeStoreFormCount, hxslRegistry);
+        made->Settings->setRegistryRootKey(Root);
+        made->Settings->Loaded();
+        return made;
+    };
+    const auto large = form(hxrkLocalMachine);
+    const auto empty = form(hxrkCurrentUser);
     hxbench::PairTimer timer;
     for (auto _ : State) {
         const int round = NextRound();
-        names.MakeTexts(round);
-        timer.Ours([&] { SaveRegistry(names, round); }, "save");
-        // The restore reads the file again, as a new process would.
-        hx::TRegistry::ReloadHives();
-        qint64 ours = 0;
-        timer.Ours([&] { ours = RestoreRegistry(names); }, "restore");
-
-        timer.Peer([&] { SaveSettings(ini, names, round); }, "save");
-        // QSettings keeps parsed files per name: a fresh name makes it read.
-        const QString copy = ConfigHome->filePath(QStringLiteral("read-%1.ini").arg(round));
-        QFile::copy(ini, copy);
-        qint64 peer = 0;
-        timer.Peer([&] { peer = RestoreSettings(copy, names); }, "restore");
-        QFile::remove(copy);
+        large->Change(SavedSeed(round));
+        timer.Ours([&] { large->Settings->SaveToRegistry(); });
+        empty->Change(SavedSeed(round));
+        timer.Peer([&] { empty->Settings->SaveToRegistry(); });
         timer.Next(State);
-        if (ours != peer)
-            State.SkipWithError("the two sides read different values");
     }
     timer.Report(State);
-    State.SetComplexityN(count);
+    // The other programs' values are all still there.
+    hx::TRegistry::ReloadHives();
+    hx::TRegistry check(hx::HKEY_LOCAL_MACHINE);
+    if (!check.OpenKey(QStringLiteral("Software\\Other9\\Program\\Window999"), false) ||
+        check.ReadInteger(QStringLiteral("Value99")) != OthersCount - 1)
+        State.SkipWithError("the other programs' values did not survive the saves");
 }
 
-BENCHMARK(BM_SaveRestore)
-    ->Arg(10)
-    ->Arg(1000)
-    ->Arg(10000)
+BENCHMARK(BM_RegistryForm)
+    ->ArgName("sync")
+    ->Arg(1)
+    ->Arg(0)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegistryLargeStore)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    ConfigHome = &home;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-    hx::TRegistry::ReloadHives();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto home = UseNewConfigHome();
+    QApplication app(argc, argv);
     return hxbench::RunWithTable(
         &argc, argv,
         {
-            {"BM_SaveRestore/1000/manual_time",
-             "registry location, save + restore of 1,000 values vs QSettings INI + folder sync",
-             0.5},
+            {"BM_RegistryForm/sync:1/manual_time",
+             "registry, form save + restore of 1,000 settings vs QSettings INI, same syncs",
+             1.0},
+            {"BM_RegistryForm/sync:0/manual_time",
+             "registry, the same with syncing off on both sides", 0.8},
+            {"BM_RegistryLargeStore/manual_time",
+             "registry, save of a 100-setting form, 100,000 other values in the hive vs none",
+             1.5},
         });
 }
