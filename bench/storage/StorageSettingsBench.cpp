@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <string>
@@ -288,6 +289,9 @@ void BM_StorageMemory(benchmark::State &State)
     State.counters["ours_us"] = double(ours);
     State.counters["peer_us"] = double(peer);
     State.counters["ratio"] = double(ours) / double(peer);
+    // What each side's file holds explains much of its figure.
+    State.counters["ours file KiB_n"] = double(QFileInfo(oursPath).size()) / 1024;
+    State.counters["peer file KiB_n"] = double(QFileInfo(peerPath).size()) / 1024;
 }
 
 BENCHMARK(BM_StorageSave)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
