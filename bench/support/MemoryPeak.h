@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,9 @@ template <typename F> long PeakGrowthKiB(F &&Work)
     if (::pipe(channel) != 0)
         return -1;
     std::fflush(nullptr);
+    // Memory the parent has freed goes back first: pages the child would
+    // otherwise find ready in the heap count as the growth they are.
+    ::malloc_trim(0);
     const pid_t child = ::fork();
     if (child < 0)
         return -1;
