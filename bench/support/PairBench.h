@@ -73,12 +73,14 @@ private:
 };
 
 // One row of the closing table: the benchmark whose ratio it shows, what is
-// compared, and the largest ratio that meets the goal (0: a row without a goal).
+// compared, the largest ratio that meets the goal (0: a row without a goal),
+// and the unit of the two sides' figures.
 struct Goal
 {
     std::string Benchmark;
     std::string What;
     double Limit;
+    std::string Unit = "us";
 };
 
 // Keeps the counters of every run: the median of repetitions where there are
@@ -91,13 +93,17 @@ public:
         double Ours = 0;
         double Peer = 0;
         double Ratio = 0;
-        std::string Parts; // "save 1.20, restore 0.90"
+        std::string Parts; // "save 1.20, restore 0.90", and counts: "syncs 2"
     };
 
     void ReportRuns(const std::vector<Run> &Runs) override
     {
         for (const Run &run : Runs) {
-            if (run.error_occurred || !run.counters.count("ratio"))
+            if (run.error_occurred) {
+                Errors[run.run_name.str()] = run.error_message;
+                continue;
+            }
+            if (!run.counters.count("ratio"))
                 continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type == Run::RT_Aggregate && !median)
@@ -110,16 +116,20 @@ public:
             figures.Peer = run.counters.at("peer_us").value;
             figures.Ratio = run.counters.at("ratio").value;
             figures.Parts.clear();
+            // Counters named "<step>_ratio" are ratios of one step; "<what>_n"
+            // are counts, such as the syncs of each side.
             for (const auto &[counter, value] : run.counters) {
-                const std::string suffix = "_ratio";
-                if (counter.size() <= suffix.size() ||
-                    counter.compare(counter.size() - suffix.size(), suffix.size(), suffix) != 0)
-                    continue;
-                char text[64];
-                std::snprintf(text, sizeof text, "%s%s %.2f", figures.Parts.empty() ? "" : ", ",
-                              counter.substr(0, counter.size() - suffix.size()).c_str(),
-                              value.value);
-                figures.Parts += text;
+                for (const std::string suffix : {"_ratio", "_n"}) {
+                    if (counter.size() <= suffix.size() ||
+                        counter.compare(counter.size() - suffix.size(), suffix.size(), suffix) != 0)
+                        continue;
+                    char text[96];
+                    std::snprintf(text, sizeof text, suffix == "_n" ? "%s%s %.0f" : "%s%s %.2f",
+                                  figures.Parts.empty() ? "" : ", ",
+                                  counter.substr(0, counter.size() - suffix.size()).c_str(),
+                                  value.value);
+                    figures.Parts += text;
+                }
             }
             if (median)
                 Medians[name] = true;
@@ -133,10 +143,18 @@ public:
     bool PrintTable(const std::vector<Goal> &Goals) const
     {
         bool allMet = true;
-        std::printf("\n| %-84s | %12s | %12s | %7s | %6s | %-4s | %s\n",
-                    "what (ours / peer, same run)", "ours us", "peer us", "ratio", "goal", "met",
-                    "ratio of each step");
+        std::printf("\n| %-92s | %15s | %15s | %7s | %6s | %-4s | %s\n",
+                    "what (ours / peer, same run)", "ours", "peer", "ratio", "goal", "met",
+                    "ratio of each step, counts");
         for (const Goal &goal : Goals) {
+            // A pair that failed its own checks misses its goal.
+            if (const auto failed = Errors.find(goal.Benchmark); failed != Errors.end()) {
+                allMet = false;
+                std::printf("| %-92s | %15s | %15s | %7s | %6.2f | %-4s | failed: %s\n",
+                            goal.What.c_str(), "-", "-", "-", goal.Limit, "NO",
+                            failed->second.c_str());
+                continue;
+            }
             const auto it = Results.find(goal.Benchmark);
             if (it == Results.end())
                 continue;
@@ -147,8 +165,9 @@ public:
             char limit[16] = "-";
             if (hasGoal)
                 std::snprintf(limit, sizeof limit, "%.2f", goal.Limit);
-            std::printf("| %-84s | %12.1f | %12.1f | %7.2f | %6s | %-4s | %s\n", goal.What.c_str(),
-                        it->second.Ours, it->second.Peer, it->second.Ratio, limit,
+            std::printf("| %-92s | %11.1f %-3s | %11.1f %-3s | %7.2f | %6s | %-4s | %s\n",
+                        goal.What.c_str(), it->second.Ours, goal.Unit.c_str(), it->second.Peer,
+                        goal.Unit.c_str(), it->second.Ratio, limit,
                         !hasGoal ? "-"
                         : met    ? "yes"
                                  : "NO",
@@ -161,6 +180,7 @@ public:
 private:
     std::map<std::string, Figures> Results;
     std::map<std::string, bool> Medians;
+    std::map<std::string, std::string> Errors;
 };
 
 // Runs the benchmarks chosen on the command line and prints the table.
@@ -171,9 +191,9 @@ inline int RunWithTable(int *Argc, char **Argv, const std::vector<Goal> &Goals)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintTable(Goals);
+    const bool allMet = reporter.PrintTable(Goals);
     benchmark::Shutdown();
-    return 0;
+    return allMet ? 0 : 2;
 }
 
 } // namespace hxbench

@@ -1,3 +1,5 @@
+#include "SettingPayload_p.h"
+#include "StreamPrimitives.h"
 // The storage location: one setting's value in a stream of its own in a compound file, and
 // a form's save into (and restore from) a compound file, committed as one.
 
@@ -24,6 +26,18 @@ bool OpenOwnStream(const THxSetting &Setting, THxStorage &Wrapper, bool Create)
     Setting.GetStorageInfo(StoragePath, StreamName);
     return Wrapper.OpenStream(StoragePath, StreamName, Create);
 }
+
+// A plain record's fields read through the wrapper, which reads the numbers
+// straight from the stream; a text takes the stream's device.
+struct StorageIO
+{
+    THxStorage &Wrapper;
+
+    bool ReadInteger(qint32 &Value) { return Wrapper.ReadInteger(Value); }
+    bool ReadFloat(long double &Value) { return Wrapper.ReadFloat(Value); }
+    bool ReadBoolean(bool &Value) { return Wrapper.ReadBoolean(Value); }
+    bool ReadText(QByteArray &Text) { return StreamReadText(Wrapper.Device(), Text); }
+};
 
 } // namespace
 
@@ -86,7 +100,16 @@ void THxSetting::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage
         // The value is stored without touching the property, which is then
         // written once.
         const QScopedValueRollback<bool> hold(d->FHoldWriteBack, true);
-        d->ReadRecordBody(Wrapper.Device());
+        if (d->FEncrypted) {
+            d->ReadRecordBody(Wrapper.Device());
+        } else {
+            StorageIO in{Wrapper};
+            qint32 kind = 0;
+            if (in.ReadInteger(kind)) {
+                ClearValue();
+                Payload::Read(in, kind, *this);
+            }
+        }
     }
     SetProperty();
 }

@@ -216,7 +216,8 @@ void THxFormSettings::SaveToStream(QIODevice *Stream, const QString &MRUPath)
     Payload::BufferIO out{entries};
     out.WriteInteger(qint32(names.Count()));
     for (qsizetype i = 0; i < names.Count(); ++i) {
-        out.WriteText(names.NameUtf8(i));
+        const QByteArrayView name = names.NameUtf8(i);
+        out.WriteText(QByteArray::fromRawData(name.data(), name.size()));
         out.WriteInteger(names.Position(i));
     }
     StreamWriteBinary(Stream, entries.constData(), qint32(entries.size()));

@@ -1,5 +1,6 @@
 #include "THxStorage.h"
 
+#include "core/Extended.h"
 #include "hx/Exception.h"
 #include "hx/Storage.h"
 #include "HxSettingLogging_p.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QtEndian>
 #include <vector>
 
 namespace HxSetting {
@@ -222,6 +224,12 @@ bool THxStorage::WriteBinary(const void *Buffer, qint32 Count)
 
 bool THxStorage::ReadBinary(void *Buffer, qint32 Count)
 {
+    if (!d->FDevice && d->FStream && Count > 0) {
+        // Straight from the stream while no device reads or writes it: a
+        // restore reads its few bytes without making one.
+        quint32 Done = 0;
+        return !DidFail(d->FStream->Read(Buffer, quint32(Count), &Done)) && Done == quint32(Count);
+    }
     return StreamReadBinary(Device(), Buffer, Count);
 }
 
@@ -232,7 +240,13 @@ bool THxStorage::WriteInteger(qint32 Value)
 
 bool THxStorage::ReadInteger(qint32 &Value)
 {
-    return StreamReadInteger(Device(), Value);
+    if (d->FDevice || !d->FStream)
+        return StreamReadInteger(Device(), Value);
+    qint32 le = 0;
+    if (!ReadBinary(&le, sizeof le))
+        return false;
+    Value = qFromLittleEndian(le);
+    return true;
 }
 
 bool THxStorage::WriteFloat(long double Value)
@@ -242,7 +256,13 @@ bool THxStorage::WriteFloat(long double Value)
 
 bool THxStorage::ReadFloat(long double &Value)
 {
-    return StreamReadFloat(Device(), Value);
+    if (d->FDevice || !d->FStream)
+        return StreamReadFloat(Device(), Value);
+    quint8 Bytes[hx::ExtendedSize];
+    if (!ReadBinary(Bytes, sizeof Bytes))
+        return false;
+    Value = hx::DecodeExtended(Bytes);
+    return true;
 }
 
 bool THxStorage::WriteBoolean(bool Value)
@@ -252,7 +272,13 @@ bool THxStorage::WriteBoolean(bool Value)
 
 bool THxStorage::ReadBoolean(bool &Value)
 {
-    return StreamReadBoolean(Device(), Value);
+    if (d->FDevice || !d->FStream)
+        return StreamReadBoolean(Device(), Value);
+    quint8 Byte = 0;
+    if (!ReadBinary(&Byte, 1))
+        return false;
+    Value = Byte != 0;
+    return true;
 }
 
 bool THxStorage::WriteString(const QString &Value)

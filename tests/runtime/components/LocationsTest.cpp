@@ -12,6 +12,16 @@
 using namespace HxSetting;
 using namespace ComponentsTest;
 
+namespace {
+
+QByteArray ReadFile(const QString &Path)
+{
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 TEST(UserLocation, HandlersSeeEverySettingThenTheFormStateInOrder)
 {
     TestForm form(hxslStream, AllOptions);
@@ -145,18 +155,36 @@ TEST(StorageLocation, SaveAndRestoreThroughACompoundFile)
             file, hx::STGM_CREATE | hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE, storage)));
         form.fstMain->SaveToStorage(storage);
     }
-    TestForm other(hxslStream, AllOptions);
-    other.BindControls();
-    other.fstMain->Loaded();
+    const QByteArray saved = ReadFile(file);
+    // A restore reads alike from a file opened for writing and from one opened
+    // only for reading; opened without a lock, it lets a writer in meanwhile.
+    const struct
     {
-        hx::IStoragePtr storage;
-        ASSERT_TRUE(hx::SUCCEEDED(
-            hx::StgOpenStorage(file, hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE, storage)));
-        other.fstMain->RestoreFromStorage(storage);
+        quint32 mode;
+        bool lets_writer_in;
+    } opens[] = {{hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE, false},
+                 {hx::STGM_READ | hx::STGM_SHARE_DENY_WRITE, false},
+                 {hx::STGM_READ | hx::STGM_SHARE_DENY_NONE, true}};
+    for (const auto &open : opens) {
+        TestForm other(hxslStream, AllOptions);
+        other.BindControls();
+        other.fstMain->Loaded();
+        {
+            hx::IStoragePtr storage;
+            ASSERT_TRUE(hx::SUCCEEDED(hx::StgOpenStorage(file, open.mode, storage))) << open.mode;
+            hx::IStoragePtr writer;
+            EXPECT_EQ(hx::SUCCEEDED(hx::StgOpenStorage(
+                          file, hx::STGM_READWRITE | hx::STGM_SHARE_EXCLUSIVE, writer)),
+                      open.lets_writer_in)
+                << open.mode;
+            writer.reset();
+            other.fstMain->RestoreFromStorage(storage);
+        }
+        EXPECT_TRUE(other.CheckBox1->isChecked()) << open.mode;
+        EXPECT_EQ(other.Lines1->lines(), (QStringList{"x", "y z"})) << open.mode;
+        EXPECT_EQ(other.geometry(), QRect(12, 13, 214, 215)) << open.mode;
+        EXPECT_EQ(ReadFile(file), saved) << "a restore does not write";
     }
-    EXPECT_TRUE(other.CheckBox1->isChecked());
-    EXPECT_EQ(other.Lines1->lines(), (QStringList{"x", "y z"}));
-    EXPECT_EQ(other.geometry(), QRect(12, 13, 214, 215));
 }
 
 TEST(StreamLocation, AnMRUPathGoesToTheMainFormsList)
