@@ -10,10 +10,15 @@
 
 namespace HxSetting {
 
-/// Names in the editors are looked up and sorted without regard to letter
-/// case, in the order of the user's locale.
+// Names in the editors are looked up and sorted without regard to letter
+// case, in the order of the user's locale.
+
+/// Below 0, 0 or above 0 as A sorts before, with or after B: without regard to
+/// case in the user's locale, ties broken by a case-blind code-point comparison.
 HXSETDESIGN_EXPORT int CompareText(const QString &A, const QString &B);
+/// Whether A and B are equal without regard to case.
 HXSETDESIGN_EXPORT bool SameText(const QString &A, const QString &B);
+/// Sorts List by CompareText, keeping the order of equal names.
 HXSETDESIGN_EXPORT void SortText(QStringList &List);
 /// The index of the first entry of List equal to Text without regard to case; -1.
 HXSETDESIGN_EXPORT int IndexOfText(const QStringList &List, const QString &Text);

@@ -8,11 +8,13 @@
 
 namespace HxSetting {
 
+/// @{
 /// A dialog's remembered place under the current user's registry root: the
 /// values "Left" and "Top" (32-bit integers) and, where a page is given,
-/// "Page" (a string).
+/// "Page" (a string). The property manager's key, then the quick selection's.
 inline constexpr const char *EditorPositionKey = "SOFTWARE\\Corvandel\\HxSetting\\Editor";
 inline constexpr const char *QuickEditorPositionKey = "SOFTWARE\\Corvandel\\HxSetting\\QEditor";
+/// @}
 
 /// Opens Key, creating it when missing, and writes the values. Nothing is saved
 /// when the key cannot be opened; no error is reported.

@@ -45,6 +45,7 @@ public:
     int GetVerbCount() const override;
 };
 
+/// @{
 /// The edit commands themselves (verb 0 of the editors above). Each checks that
 /// Component is of its class (std::bad_cast otherwise, before anything is
 /// shown), runs the property manager modally through RunModal (HxModalRunner.h)
@@ -53,6 +54,7 @@ public:
 /// close box leave the component untouched and call nothing on Designer.
 HXSETDESIGN_EXPORT void EditFormSettings(QObject *Component, IDesigner &Designer);
 HXSETDESIGN_EXPORT void EditAppSettings(QObject *Component, IDesigner &Designer);
+/// @}
 
 /// The editor registered for Component's class (THxFormSettings or
 /// THxAppSettings), or null for any other component.
