@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QHash>
@@ -19,75 +20,108 @@ namespace {
 
 constexpr const char *HelpContextProperty = "hxHelpContext";
 
-// The topics of the dialogs' controls, by context number.
-const QHash<int, QString> &HelpTable()
+// The topics of the dialogs' controls, by context number; translated when looked up.
+const QHash<int, const char *> &HelpTable()
 {
-    static const QHash<int, QString> table = {
-        {2, QStringLiteral("Registry HKEY: the registry root the settings are kept under, the "
-                           "current user's or the local machine's.")},
-        {3, QStringLiteral("Company Name: the first part of the registry key the settings are "
-                           "kept under. Left empty, it is left out of the key.")},
-        {4, QStringLiteral("Software Name: the part of the registry key after the company name. "
-                           "Left empty, it is left out of the key.")},
-        {5, QStringLiteral("Software Version: the part of the registry key after the software "
-                           "name. Left empty, it is left out of the key.")},
-        {6, QStringLiteral("General: where the settings are saved and under which names.")},
-        {7, QStringLiteral("Length: how many recently used files the menu lists (0 to 9). With 0 "
+    static const QHash<int, const char *> table = {
+        {2, QT_TRANSLATE_NOOP("HxSetDesign",
+                              "Registry HKEY: the registry root the settings are kept under, the "
+                              "current user's or the local machine's.")},
+        {3, QT_TRANSLATE_NOOP("HxSetDesign",
+                              "Company Name: the first part of the registry key the settings are "
+                              "kept under. Left empty, it is left out of the key.")},
+        {4, QT_TRANSLATE_NOOP("HxSetDesign",
+                              "Software Name: the part of the registry key after the company name. "
+                              "Left empty, it is left out of the key.")},
+        {5, QT_TRANSLATE_NOOP("HxSetDesign",
+                              "Software Version: the part of the registry key after the software "
+                              "name. Left empty, it is left out of the key.")},
+        {6, QT_TRANSLATE_NOOP("HxSetDesign",
+                              "General: where the settings are saved and under which names.")},
+        {7,
+         QT_TRANSLATE_NOOP("HxSetDesign",
+                           "Length: how many recently used files the menu lists (0 to 9). With 0 "
                            "the list is switched off.")},
-        {8, QStringLiteral("Menu Item: the menu the recently used files are appended to.")},
-        {9, QStringLiteral("Full Path: each file is listed with its whole path.")},
-        {10, QStringLiteral("Filename Only: each file is listed by its name alone.")},
-        {11, QStringLiteral("Abbreviated Path: long paths are shortened in the middle to fit the "
-                            "display width.")},
-        {13, QStringLiteral("Display Width: the width in pixels an abbreviated path may take in "
-                            "the menu (100 to 300). Drag the right edge of the sample to adjust "
-                            "it.")},
-        {15, QStringLiteral("MRU Options: the list of most recently used files shown in a menu.")},
-        {16, QStringLiteral("Left: the form's left edge is saved and restored.")},
-        {17, QStringLiteral("Top: the form's top edge is saved and restored.")},
-        {18, QStringLiteral("Width: the form's width is saved and restored.")},
-        {19, QStringLiteral("Height: the form's height is saved and restored.")},
-        {20, QStringLiteral("Window State: whether the form was maximized or minimized is saved "
-                            "and restored.")},
-        {21, QStringLiteral("Parent Form Options: which parts of the form's position, size and "
-                            "state are kept.")},
-        {22, QStringLiteral("All Properties: every component of the form with its properties. "
-                            "Click a property's circle to keep its value; a green ball marks a "
-                            "branch with chosen properties. Double-click for the quick "
-                            "selection.")},
-        {23, QStringLiteral("Selected Properties: the properties whose values are kept. Press "
-                            "Delete to remove the selected one.")},
-        {24, QStringLiteral("Stand-Alone Setting: the value is kept with this form, under its own "
-                            "name.")},
-        {25, QStringLiteral("Bound to App Setting: the value is taken from, and given to, a "
-                            "setting of the linked application settings component.")},
-        {26, QStringLiteral("External Name: the name the setting is known by, for instance in "
-                            "the user-defined location's events.")},
-        {27, QStringLiteral("Store Encrypted: the value is stored scrambled.")},
-        {28, QStringLiteral("App Setting: the application setting this property is bound to.")},
-        {29, QStringLiteral("Property Settings: choose the properties of the form and its "
-                            "components whose values are kept.")},
-        {30, QStringLiteral("Generic settings: named values that belong to no property; the "
-                            "program reads and writes them. Click a selected name to rename "
-                            "it.")},
-        {31, QStringLiteral("Add: adds a generic setting with a new name and lets you rename "
-                            "it.")},
-        {32, QStringLiteral("Edit: renames the selected generic setting.")},
-        {33, QStringLiteral("Delete: removes the selected generic setting.")},
-        {34, QStringLiteral("Generic Settings: named values that belong to no property.")},
-        {35, QStringLiteral("The property manager: what the settings component keeps, and "
-                            "where.")},
-        {36, QStringLiteral("Save Settings to: the registry, a stream or a structured storage "
-                            "file the program gives, or a location the program handles in its "
-                            "own events.")},
-        {37, QStringLiteral("Quick Selection: chooses one property for several components at "
-                            "once.")},
-        {38, QStringLiteral("Components: select the components to choose a property for; only "
-                            "the properties all of them have are listed.")},
-        {39, QStringLiteral("Properties: click a property's circle to choose it for every "
-                            "selected component, or, when it is chosen for all of them, to "
-                            "remove it from all. A grey tick marks a property chosen for some "
-                            "of them.")},
+        {8, QT_TRANSLATE_NOOP("HxSetDesign",
+                              "Menu Item: the menu the recently used files are appended to.")},
+        {9,
+         QT_TRANSLATE_NOOP("HxSetDesign", "Full Path: each file is listed with its whole path.")},
+        {10,
+         QT_TRANSLATE_NOOP("HxSetDesign", "Filename Only: each file is listed by its name alone.")},
+        {11,
+         QT_TRANSLATE_NOOP("HxSetDesign",
+                           "Abbreviated Path: long paths are shortened in the middle to fit the "
+                           "display width.")},
+        {13, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "Display Width: the width in pixels an abbreviated path may take in "
+                               "the menu (100 to 300). Drag the right edge of the sample to adjust "
+                               "it.")},
+        {15,
+         QT_TRANSLATE_NOOP("HxSetDesign",
+                           "MRU Options: the list of most recently used files shown in a menu.")},
+        {16, QT_TRANSLATE_NOOP("HxSetDesign", "Left: the form's left edge is saved and restored.")},
+        {17, QT_TRANSLATE_NOOP("HxSetDesign", "Top: the form's top edge is saved and restored.")},
+        {18, QT_TRANSLATE_NOOP("HxSetDesign", "Width: the form's width is saved and restored.")},
+        {19, QT_TRANSLATE_NOOP("HxSetDesign", "Height: the form's height is saved and restored.")},
+        {20, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "Window State: whether the form was maximized or minimized is saved "
+                               "and restored.")},
+        {21, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "Parent Form Options: which parts of the form's position, size and "
+                               "state are kept.")},
+        {22, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "All Properties: every component of the form with its properties. "
+                               "Click a property's circle to keep its value; a green ball marks a "
+                               "branch with chosen properties. Double-click for the quick "
+                               "selection.")},
+        {23, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "Selected Properties: the properties whose values are kept. Press "
+                               "Delete to remove the selected one.")},
+        {24,
+         QT_TRANSLATE_NOOP("HxSetDesign",
+                           "Stand-Alone Setting: the value is kept with this form, under its own "
+                           "name.")},
+        {25, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "Bound to App Setting: the value is taken from, and given to, a "
+                               "setting of the linked application settings component.")},
+        {26, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "External Name: the name the setting is known by, for instance in "
+                               "the user-defined location's events.")},
+        {27, QT_TRANSLATE_NOOP("HxSetDesign", "Store Encrypted: the value is stored scrambled.")},
+        {28, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "App Setting: the application setting this property is bound to.")},
+        {29, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "Property Settings: choose the properties of the form and its "
+                               "components whose values are kept.")},
+        {30, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "Generic settings: named values that belong to no property; the "
+                               "program reads and writes them. Click a selected name to rename "
+                               "it.")},
+        {31, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "Add: adds a generic setting with a new name and lets you rename "
+                               "it.")},
+        {32, QT_TRANSLATE_NOOP("HxSetDesign", "Edit: renames the selected generic setting.")},
+        {33, QT_TRANSLATE_NOOP("HxSetDesign", "Delete: removes the selected generic setting.")},
+        {34, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "Generic Settings: named values that belong to no property.")},
+        {35, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "The property manager: what the settings component keeps, and "
+                               "where.")},
+        {36, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "Save Settings to: the registry, a stream or a structured storage "
+                               "file the program gives, or a location the program handles in its "
+                               "own events.")},
+        {37, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "Quick Selection: chooses one property for several components at "
+                               "once.")},
+        {38, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "Components: select the components to choose a property for; only "
+                               "the properties all of them have are listed.")},
+        {39, QT_TRANSLATE_NOOP("HxSetDesign",
+                               "Properties: click a property's circle to choose it for every "
+                               "selected component, or, when it is chosen for all of them, to "
+                               "remove it from all. A grey tick marks a property chosen for some "
+                               "of them.")},
     };
     return table;
 }
@@ -107,7 +141,8 @@ THxHelpPopup &CurrentPopup()
 
 QString HelpText(int Context)
 {
-    return HelpTable().value(Context);
+    const char *text = HelpTable().value(Context);
+    return text ? QCoreApplication::translate("HxSetDesign", text) : QString();
 }
 
 int HelpContext(const QWidget *Control)

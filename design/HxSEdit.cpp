@@ -138,11 +138,11 @@ void TfrmEditTHxSettings::CreateControls()
     tabForm = CreateFormPage();
     tabBound = CreateBoundPage();
     tabUnBound = CreateGenericPage();
-    pgcMain->addTab(tabGeneral, QStringLiteral("General"));
-    pgcMain->addTab(tabMRU, QStringLiteral("MRU List"));
-    pgcMain->addTab(tabForm, QStringLiteral("Parent Form"));
-    pgcMain->addTab(tabBound, QStringLiteral("Property Settings"));
-    pgcMain->addTab(tabUnBound, QStringLiteral("Generic Settings"));
+    pgcMain->addTab(tabGeneral, tr("General"));
+    pgcMain->addTab(tabMRU, tr("MRU List"));
+    pgcMain->addTab(tabForm, tr("Parent Form"));
+    pgcMain->addTab(tabBound, tr("Property Settings"));
+    pgcMain->addTab(tabUnBound, tr("Generic Settings"));
     pgcMain->setCurrentWidget(tabMRU);
     // Every page stays in sight with its whole caption: tabs with less
     // padding, and the dialog as wide as they need.
@@ -157,9 +157,9 @@ void TfrmEditTHxSettings::CreateControls()
     auto *buttons = Named(new QWidget, "pnlButtons");
     auto *buttonLayout = new QVBoxLayout(buttons);
     buttonLayout->setContentsMargins(0, 22, 0, 0);
-    btnOK = Named(new QPushButton(QStringLiteral("OK")), "btnOK");
+    btnOK = Named(new QPushButton(tr("OK")), "btnOK");
     btnOK->setDefault(true);
-    btnCancel = Named(new QPushButton(QStringLiteral("Cancel")), "btnCancel");
+    btnCancel = Named(new QPushButton(tr("Cancel")), "btnCancel");
     for (QPushButton *button : {btnOK, btnCancel}) {
         SetButtonWidth(button, 75);
         buttonLayout->addWidget(button);
@@ -174,7 +174,7 @@ void TfrmEditTHxSettings::CreateControls()
     FitDialog(this, EditorClientSize);
 
     mnuDialog = Named(new QMenu(this), "mnuDialog");
-    mniWhatsThis = AddItem(mnuDialog, QStringLiteral("&What's This?"), "mniWhatsThis");
+    mniWhatsThis = AddItem(mnuDialog, tr("&What's This?"), "mniWhatsThis");
     setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
@@ -182,16 +182,16 @@ QWidget *TfrmEditTHxSettings::CreateGeneralPage()
 {
     auto *page = Named(new QWidget, "tabGeneral");
 
-    grpGeneral = Named(new QGroupBox(QStringLiteral("General")), "grpGeneral");
+    grpGeneral = Named(new QGroupBox(tr("General")), "grpGeneral");
     SetHelpContext(grpGeneral, 6);
     cbxSaveLocation = Named(new QComboBox, "cbxSaveLocation");
     SetHelpContext(cbxSaveLocation, 36);
-    lblSaveLocation = MakeLabel(QStringLiteral("Save Settings to:"), "lblSaveLocation");
+    lblSaveLocation = MakeLabel(tr("Save Settings to:"), "lblSaveLocation");
     cbxRootKey = Named(new QComboBox, "cbxRootKey");
     cbxRootKey->addItems(
         {QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("HKEY_LOCAL_MACHINE")});
     SetHelpContext(cbxRootKey, 2);
-    lblRootKey = MakeLabel(QStringLiteral("Registry HKEY:"), "lblRootKey");
+    lblRootKey = MakeLabel(tr("Registry HKEY:"), "lblRootKey");
     lblRootKey->setVisible(false);
     cbxRootKey->setVisible(false);
     auto *general = new QGridLayout(grpGeneral);
@@ -202,18 +202,17 @@ QWidget *TfrmEditTHxSettings::CreateGeneralPage()
     general->addWidget(cbxRootKey, 1, 1);
     general->setColumnStretch(1, 1);
 
-    grpSoftware = Named(new QGroupBox(QStringLiteral("Software Information")), "grpSoftware");
+    grpSoftware = Named(new QGroupBox(tr("Software Information")), "grpSoftware");
     edtCompanyName = Named(new QLineEdit, "edtCompanyName");
     SetHelpContext(edtCompanyName, 3);
     edtSoftwareName = Named(new QLineEdit, "edtSoftwareName");
     SetHelpContext(edtSoftwareName, 4);
     edtSoftwareVersion = Named(new QLineEdit, "edtSoftwareVersion");
     SetHelpContext(edtSoftwareVersion, 5);
-    lblCompanyName = MakeLabel(QStringLiteral("Company Name:"), "lblCompanyName", edtCompanyName);
-    lblSoftwareName =
-        MakeLabel(QStringLiteral("Software Name:"), "lblSoftwareName", edtSoftwareName);
+    lblCompanyName = MakeLabel(tr("Company Name:"), "lblCompanyName", edtCompanyName);
+    lblSoftwareName = MakeLabel(tr("Software Name:"), "lblSoftwareName", edtSoftwareName);
     lblSoftwareVersion =
-        MakeLabel(QStringLiteral("Software Version:"), "lblSoftwareVersion", edtSoftwareVersion);
+        MakeLabel(tr("Software Version:"), "lblSoftwareVersion", edtSoftwareVersion);
     auto *software = new QGridLayout(grpSoftware);
     Compact(software);
     software->addWidget(lblCompanyName, 0, 0);
@@ -235,24 +234,24 @@ QWidget *TfrmEditTHxSettings::CreateMRUPage()
 {
     auto *page = Named(new QWidget, "tabMRU");
 
-    grpMRU = Named(new QGroupBox(QStringLiteral("MRU Options")), "grpMRU");
+    grpMRU = Named(new QGroupBox(tr("MRU Options")), "grpMRU");
     SetHelpContext(grpMRU, 15);
     edtMRULength = Named(new QSpinBox, "edtMRULength");
     edtMRULength->setRange(0, 9);
     edtMRULength->setWrapping(false);
     SetHelpContext(edtMRULength, 7);
-    lblMRULength = MakeLabel(QStringLiteral("&Length:"), "lblMRULength", edtMRULength);
+    lblMRULength = MakeLabel(tr("&Length:"), "lblMRULength", edtMRULength);
     cbxMenuItem = Named(new QComboBox, "cbxMenuItem");
     SetHelpContext(cbxMenuItem, 8);
-    lblMenuItem = MakeLabel(QStringLiteral("Menu &Item:"), "lblMenuItem", cbxMenuItem);
-    lblDisplayStyle = MakeLabel(QStringLiteral("Display Style:"), "lblDisplayStyle");
-    btnFullPath = Named(new QRadioButton(QStringLiteral("&Full Path")), "btnFullPath");
+    lblMenuItem = MakeLabel(tr("Menu &Item:"), "lblMenuItem", cbxMenuItem);
+    lblDisplayStyle = MakeLabel(tr("Display Style:"), "lblDisplayStyle");
+    btnFullPath = Named(new QRadioButton(tr("&Full Path")), "btnFullPath");
     SetHelpContext(btnFullPath, 9);
-    btnFileOnly = Named(new QRadioButton(QStringLiteral("Filename &Only")), "btnFileOnly");
+    btnFileOnly = Named(new QRadioButton(tr("Filename &Only")), "btnFileOnly");
     SetHelpContext(btnFileOnly, 10);
-    btnAbbPath = Named(new QRadioButton(QStringLiteral("&Abbreviated Path")), "btnAbbPath");
+    btnAbbPath = Named(new QRadioButton(tr("&Abbreviated Path")), "btnAbbPath");
     SetHelpContext(btnAbbPath, 11);
-    lblAbbPath = MakeLabel(QStringLiteral("Abbreviated Path Settings:"), "lblAbbPath");
+    lblAbbPath = MakeLabel(tr("Abbreviated Path Settings:"), "lblAbbPath");
 
     grpAbbPath = Named(new QGroupBox, "grpAbbPath");
     grpAbbPath->setMouseTracking(true);
@@ -261,10 +260,9 @@ QWidget *TfrmEditTHxSettings::CreateMRUPage()
     edtDisplayWidth->setRange(100, 300);
     edtDisplayWidth->setWrapping(false);
     SetHelpContext(edtDisplayWidth, 13);
-    lblDisplayWidth =
-        MakeLabel(QStringLiteral("Display &Width:"), "lblDisplayWidth", edtDisplayWidth);
-    lblSample = MakeLabel(
-        QStringLiteral("Sample Menu Item: (Drag right edge to adjust menu width.)"), "lblSample");
+    lblDisplayWidth = MakeLabel(tr("Display &Width:"), "lblDisplayWidth", edtDisplayWidth);
+    lblSample =
+        MakeLabel(tr("Sample Menu Item: (Drag right edge to adjust menu width.)"), "lblSample");
     pbxMenuWidth = Named(new THxPaintBox, "pbxMenuWidth");
     pbxMenuWidth->setFixedSize(337, 25);
 
@@ -310,13 +308,13 @@ QWidget *TfrmEditTHxSettings::CreateMRUPage()
 QWidget *TfrmEditTHxSettings::CreateFormPage()
 {
     auto *page = Named(new QWidget, "tabForm");
-    grpForm = Named(new QGroupBox(QStringLiteral("General Parent Form Options")), "grpForm");
+    grpForm = Named(new QGroupBox(tr("General Parent Form Options")), "grpForm");
     SetHelpContext(grpForm, 21);
-    chkLeft = Named(new QCheckBox(QStringLiteral("&Left")), "chkLeft");
-    chkTop = Named(new QCheckBox(QStringLiteral("&Top")), "chkTop");
-    chkWidth = Named(new QCheckBox(QStringLiteral("&Width")), "chkWidth");
-    chkHeight = Named(new QCheckBox(QStringLiteral("&Height")), "chkHeight");
-    chkState = Named(new QCheckBox(QStringLiteral("Window &State")), "chkState");
+    chkLeft = Named(new QCheckBox(tr("&Left")), "chkLeft");
+    chkTop = Named(new QCheckBox(tr("&Top")), "chkTop");
+    chkWidth = Named(new QCheckBox(tr("&Width")), "chkWidth");
+    chkHeight = Named(new QCheckBox(tr("&Height")), "chkHeight");
+    chkState = Named(new QCheckBox(tr("Window &State")), "chkState");
     auto *form = new QVBoxLayout(grpForm);
     Compact(form);
     int context = 16;
@@ -337,8 +335,7 @@ QWidget *TfrmEditTHxSettings::CreateBoundPage()
     auto *page = Named(new QWidget, "tabBound");
     SetHelpContext(page, 29);
 
-    grpBound = Named(new QGroupBox(QStringLiteral("Form-Related or Component-Related Settings")),
-                     "grpBound");
+    grpBound = Named(new QGroupBox(tr("Form-Related or Component-Related Settings")), "grpBound");
     pgcComps = Named(new QTabWidget, "pgcComps");
     tabAllProps = Named(new QWidget, "tabAllProps");
     tabSelProps = Named(new QWidget, "tabSelProps");
@@ -348,12 +345,12 @@ QWidget *TfrmEditTHxSettings::CreateBoundPage()
     tvwProperties->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SetHelpContext(tvwProperties, 22);
     mnuTree = Named(new QMenu(this), "mnuTree");
-    mniTreeExpandAll = AddItem(mnuTree, QStringLiteral("&Expand All"), "mniTreeExpandAll");
-    mniTreeCollapseAll = AddItem(mnuTree, QStringLiteral("&Collapse All"), "mniTreeCollapseAll");
+    mniTreeExpandAll = AddItem(mnuTree, tr("&Expand All"), "mniTreeExpandAll");
+    mniTreeCollapseAll = AddItem(mnuTree, tr("&Collapse All"), "mniTreeCollapseAll");
     mnuTree->addSeparator();
-    mniQuickSelect = AddItem(mnuTree, QStringLiteral("&Quick Select"), "mniQuickSelect");
+    mniQuickSelect = AddItem(mnuTree, tr("&Quick Select"), "mniQuickSelect");
     mnuTree->addSeparator();
-    mniTreeWhatsThis = AddItem(mnuTree, QStringLiteral("What's This?"), "mniTreeWhatsThis");
+    mniTreeWhatsThis = AddItem(mnuTree, tr("What's This?"), "mniTreeWhatsThis");
     tvwProperties->setContextMenuPolicy(Qt::CustomContextMenu);
 
     lstProperties = Named(new QListWidget, "lstProperties");
@@ -361,10 +358,9 @@ QWidget *TfrmEditTHxSettings::CreateBoundPage()
     lstProperties->installEventFilter(this);
     SetHelpContext(lstProperties, 23);
     mnuSelected = Named(new QMenu(this), "mnuSelected");
-    mniDeleteSelected =
-        AddItem(mnuSelected, QStringLiteral("&Delete Selected"), "mniDeleteSelected");
+    mniDeleteSelected = AddItem(mnuSelected, tr("&Delete Selected"), "mniDeleteSelected");
     mnuSelected->addSeparator();
-    mniSelWhatsThis = AddItem(mnuSelected, QStringLiteral("&Whats This?"), "mniSelWhatsThis");
+    mniSelWhatsThis = AddItem(mnuSelected, tr("&Whats This?"), "mniSelWhatsThis");
     lstProperties->setContextMenuPolicy(Qt::CustomContextMenu);
 
     for (auto [tab, view] : {std::pair<QWidget *, QWidget *>{tabAllProps, tvwProperties},
@@ -373,8 +369,8 @@ QWidget *TfrmEditTHxSettings::CreateBoundPage()
         tabLayout->setContentsMargins(2, 2, 2, 2);
         tabLayout->addWidget(view);
     }
-    pgcComps->addTab(tabAllProps, QStringLiteral("All Properties"));
-    pgcComps->addTab(tabSelProps, QStringLiteral("Selected Properties"));
+    pgcComps->addTab(tabAllProps, tr("All Properties"));
+    pgcComps->addTab(tabSelProps, tr("Selected Properties"));
     pgcComps->setCurrentWidget(tabSelProps);
     // The views and the inner pages may be narrower than Qt would like: the
     // setting information beside them needs the room. The group's title
@@ -385,20 +381,19 @@ QWidget *TfrmEditTHxSettings::CreateBoundPage()
     bound->setContentsMargins(2, 2, 2, 2);
     bound->addWidget(pgcComps);
 
-    grpSettingInfo = Named(new QGroupBox(QStringLiteral("Setting Information")), "grpSettingInfo");
-    btnUnBound = Named(new QRadioButton(QStringLiteral("Stand-Alone Setting")), "btnUnBound");
+    grpSettingInfo = Named(new QGroupBox(tr("Setting Information")), "grpSettingInfo");
+    btnUnBound = Named(new QRadioButton(tr("Stand-Alone Setting")), "btnUnBound");
     SetHelpContext(btnUnBound, 24);
     edtExternalName = Named(new QLineEdit, "edtExternalName");
     SetHelpContext(edtExternalName, 26);
-    lblExternalName =
-        MakeLabel(QStringLiteral("E&xternal Name:"), "lblExternalName", edtExternalName);
-    chkEncrypted = Named(new QCheckBox(QStringLiteral("Store &Encrypted")), "chkEncrypted");
+    lblExternalName = MakeLabel(tr("E&xternal Name:"), "lblExternalName", edtExternalName);
+    chkEncrypted = Named(new QCheckBox(tr("Store &Encrypted")), "chkEncrypted");
     SetHelpContext(chkEncrypted, 27);
-    btnBound = Named(new QRadioButton(QStringLiteral("Bound to App Setting")), "btnBound");
+    btnBound = Named(new QRadioButton(tr("Bound to App Setting")), "btnBound");
     SetHelpContext(btnBound, 25);
     cbxAppSetting = Named(new QComboBox, "cbxAppSetting");
     SetHelpContext(cbxAppSetting, 28);
-    lblAppSetting = MakeLabel(QStringLiteral("&App Setting:"), "lblAppSetting", cbxAppSetting);
+    lblAppSetting = MakeLabel(tr("&App Setting:"), "lblAppSetting", cbxAppSetting);
     auto *info = new QVBoxLayout(grpSettingInfo);
     Compact(info);
     for (QWidget *control :
@@ -424,26 +419,26 @@ QWidget *TfrmEditTHxSettings::CreateGenericPage()
     auto *page = Named(new QWidget, "tabUnBound");
     SetHelpContext(page, 34);
 
-    grpGeneric = Named(new QGroupBox(QStringLiteral("Generic Named Settings")), "grpGeneric");
+    grpGeneric = Named(new QGroupBox(tr("Generic Named Settings")), "grpGeneric");
     tvwGeneric = Named(new THxTreeView, "tvwGeneric");
     tvwGeneric->setRootIsDecorated(false);
     tvwGeneric->setEditTriggers(QAbstractItemView::SelectedClicked |
                                 QAbstractItemView::EditKeyPressed);
     SetHelpContext(tvwGeneric, 30);
     mnuGeneric = Named(new QMenu(this), "mnuGeneric");
-    mniGenAdd = AddItem(mnuGeneric, QStringLiteral("&Add"), "mniGenAdd");
-    mniGenEdit = AddItem(mnuGeneric, QStringLiteral("&Edit"), "mniGenEdit");
-    mniGenDelete = AddItem(mnuGeneric, QStringLiteral("&Delete"), "mniGenDelete");
+    mniGenAdd = AddItem(mnuGeneric, tr("&Add"), "mniGenAdd");
+    mniGenEdit = AddItem(mnuGeneric, tr("&Edit"), "mniGenEdit");
+    mniGenDelete = AddItem(mnuGeneric, tr("&Delete"), "mniGenDelete");
     mnuGeneric->addSeparator();
-    mniGenWhatsThis = AddItem(mnuGeneric, QStringLiteral("&What's This?"), "mniGenWhatsThis");
+    mniGenWhatsThis = AddItem(mnuGeneric, tr("&What's This?"), "mniGenWhatsThis");
     tvwGeneric->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    btnAddItem = Named(new QPushButton(QStringLiteral("&Add")), "btnAddItem");
+    btnAddItem = Named(new QPushButton(tr("&Add")), "btnAddItem");
     SetHelpContext(btnAddItem, 31);
-    btnEditItem = Named(new QPushButton(QStringLiteral("E&dit")), "btnEditItem");
+    btnEditItem = Named(new QPushButton(tr("E&dit")), "btnEditItem");
     SetHelpContext(btnEditItem, 32);
     btnEditItem->setEnabled(false);
-    btnDeleteItem = Named(new QPushButton(QStringLiteral("De&lete")), "btnDeleteItem");
+    btnDeleteItem = Named(new QPushButton(tr("De&lete")), "btnDeleteItem");
     SetHelpContext(btnDeleteItem, 33);
     btnDeleteItem->setEnabled(false);
 
@@ -458,8 +453,8 @@ QWidget *TfrmEditTHxSettings::CreateGenericPage()
     generic->addWidget(tvwGeneric, 1);
     generic->addLayout(itemButtons);
 
-    grpGenInfo = Named(new QGroupBox(QStringLiteral("Setting Information")), "grpGenInfo");
-    chkGenEncrypted = Named(new QCheckBox(QStringLiteral("Store &Encrypted")), "chkGenEncrypted");
+    grpGenInfo = Named(new QGroupBox(tr("Setting Information")), "grpGenInfo");
+    chkGenEncrypted = Named(new QCheckBox(tr("Store &Encrypted")), "chkGenEncrypted");
     SetHelpContext(chkGenEncrypted, 27);
     chkGenEncrypted->setEnabled(false);
     auto *genInfo = new QVBoxLayout(grpGenInfo);
@@ -646,14 +641,12 @@ void TfrmEditTHxSettings::SetStyle(THxEditorStyle Style)
     const QSignalBlocker blocker(cbxSaveLocation);
     cbxSaveLocation->clear();
     if (form) {
-        cbxSaveLocation->addItems({QStringLiteral("Registry"), QStringLiteral("Stream"),
-                                   QStringLiteral("OLE Structured Storage"),
-                                   QStringLiteral("User-Defined Location")});
-        setWindowTitle(QStringLiteral("THxFormSettings Property Manager"));
+        cbxSaveLocation->addItems({tr("Registry"), tr("Stream"), tr("OLE Structured Storage"),
+                                   tr("User-Defined Location")});
+        setWindowTitle(tr("THxFormSettings Property Manager"));
     } else {
-        cbxSaveLocation->addItems(
-            {QStringLiteral("Registry"), QStringLiteral("User-Defined Location")});
-        setWindowTitle(QStringLiteral("THxAppSettings Property Manager"));
+        cbxSaveLocation->addItems({tr("Registry"), tr("User-Defined Location")});
+        setWindowTitle(tr("THxAppSettings Property Manager"));
         pgcMain->setCurrentWidget(tabGeneral);
     }
 }

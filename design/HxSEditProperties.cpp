@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,7 +198,8 @@ void MarkIfNotOnForm(QListWidgetItem *Item, const QObject *Form, const QList<QOb
     font.setItalic(true);
     Item->setFont(font);
     Item->setForeground(Item->listWidget()->palette().brush(QPalette::Disabled, QPalette::Text));
-    Item->setToolTip(QStringLiteral("%1 is not on this form").arg(name));
+    Item->setToolTip(
+        QCoreApplication::translate("HxSetDesign", "%1 is not on this form").arg(name));
 }
 
 } // namespace

@@ -61,7 +61,7 @@ TfrmQuickSelect::~TfrmQuickSelect() = default;
 
 void TfrmQuickSelect::CreateControls()
 {
-    setWindowTitle(QStringLiteral("Properties - Quick Selection"));
+    setWindowTitle(tr("Properties - Quick Selection"));
     // The user's font: the layout makes room for it.
     setFixedSize(442, 263);
     SetHelpContext(this, 37);
@@ -69,13 +69,13 @@ void TfrmQuickSelect::CreateControls()
     lstMain = Named(new QListWidget, "lstMain");
     lstMain->setSelectionMode(QAbstractItemView::ExtendedSelection);
     SetHelpContext(lstMain, 38);
-    lblComponents = Named(new QLabel(QStringLiteral("Components:")), "lblComponents");
+    lblComponents = Named(new QLabel(tr("Components:")), "lblComponents");
     lblComponents->setBuddy(lstMain);
     mnuList = Named(new QMenu(this), "mnuList");
-    mniSelectAll = AddItem(mnuList, QStringLiteral("Select &All"), "mniSelectAll");
-    mniSelectNone = AddItem(mnuList, QStringLiteral("Select &None"), "mniSelectNone");
+    mniSelectAll = AddItem(mnuList, tr("Select &All"), "mniSelectAll");
+    mniSelectNone = AddItem(mnuList, tr("Select &None"), "mniSelectNone");
     mnuList->addSeparator();
-    mniListWhatsThis = AddItem(mnuList, QStringLiteral("&Whats This?"), "mniListWhatsThis");
+    mniListWhatsThis = AddItem(mnuList, tr("&Whats This?"), "mniListWhatsThis");
     lstMain->setContextMenuPolicy(Qt::CustomContextMenu);
 
     tvwMain = Named(new THxTreeView, "tvwMain");
@@ -83,12 +83,12 @@ void TfrmQuickSelect::CreateControls()
     tvwMain->setRootIsDecorated(false);
     tvwMain->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SetHelpContext(tvwMain, 39);
-    lblProperties = Named(new QLabel(QStringLiteral("Properties:")), "lblProperties");
+    lblProperties = Named(new QLabel(tr("Properties:")), "lblProperties");
     lblProperties->setBuddy(tvwMain);
 
-    btnOK = Named(new QPushButton(QStringLiteral("OK")), "btnOK");
+    btnOK = Named(new QPushButton(tr("OK")), "btnOK");
     btnOK->setDefault(true);
-    btnCancel = Named(new QPushButton(QStringLiteral("Cancel")), "btnCancel");
+    btnCancel = Named(new QPushButton(tr("Cancel")), "btnCancel");
 
     auto *components = new QVBoxLayout;
     components->addWidget(lblComponents);
@@ -112,7 +112,7 @@ void TfrmQuickSelect::CreateControls()
     FitDialog(this, QSize(442, 263));
 
     mnuDialog = Named(new QMenu(this), "mnuDialog");
-    mniWhatsThis = AddItem(mnuDialog, QStringLiteral("&Whats This?"), "mniWhatsThis");
+    mniWhatsThis = AddItem(mnuDialog, tr("&Whats This?"), "mniWhatsThis");
     setContextMenuPolicy(Qt::CustomContextMenu);
 
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);

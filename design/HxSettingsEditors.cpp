@@ -9,6 +9,7 @@
 #include "THxFormSettings.h"
 #include "THxSetting.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPair>
 #include <QVariant>
@@ -179,7 +180,7 @@ void EditFormSettings(QObject *Component, IDesigner &Designer)
         C.SettingsList().append(S);
     }
 
-    Designer.BeginChange(&C, QStringLiteral("Edit HxFormSettings"));
+    Designer.BeginChange(&C, QCoreApplication::translate("HxSetDesign", "Edit HxFormSettings"));
     before.Report(Designer);
     Designer.EndChange();
 }
@@ -227,7 +228,7 @@ void EditAppSettings(QObject *Component, IDesigner &Designer)
         A.SettingsList().append(S);
     }
 
-    Designer.BeginChange(&A, QStringLiteral("Edit HxAppSettings"));
+    Designer.BeginChange(&A, QCoreApplication::translate("HxSetDesign", "Edit HxAppSettings"));
     before.Report(Designer);
     Designer.EndChange();
 }
@@ -243,7 +244,8 @@ void THxFormSettingsEditor::ExecuteVerb(int Index)
 
 QString THxFormSettingsEditor::GetVerb(int Index) const
 {
-    return Index == 0 ? QStringLiteral("HxFormSettings Editor") : QString();
+    return Index == 0 ? QCoreApplication::translate("HxSetDesign", "HxFormSettings Editor")
+                      : QString();
 }
 
 int THxFormSettingsEditor::GetVerbCount() const
@@ -262,7 +264,8 @@ void THxAppSettingsEditor::ExecuteVerb(int Index)
 
 QString THxAppSettingsEditor::GetVerb(int Index) const
 {
-    return Index == 0 ? QStringLiteral("HxAppSettings Editor") : QString();
+    return Index == 0 ? QCoreApplication::translate("HxSetDesign", "HxAppSettings Editor")
+                      : QString();
 }
 
 int THxAppSettingsEditor::GetVerbCount() const
