@@ -2,6 +2,7 @@
 // placement as a user sees them (run by run-under-openbox.sh).
 #include "HxSEdit.h"
 #include "HxSQEdit.h"
+#include "WindowManager.h"
 
 #include <gtest/gtest.h>
 #include <QPushButton>
@@ -15,10 +16,7 @@ void ShowAndSettle(QWidget &Dialog)
 {
     Dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog, 20000));
-    const bool framed =
-        QTest::qWaitFor([&Dialog] { return Dialog.frameGeometry() != Dialog.geometry(); }, 10000);
-    Q_UNUSED(framed);
-    QTest::qWait(200);
+    WaitForFrame(&Dialog);
 }
 
 // Moves a dialog of type T, closes it, and reports where the next one opens.

@@ -3,12 +3,12 @@
 #include "HxDesignHelp.h"
 #include "HxSettingsEditors.h"
 
+#include <memory>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTranslator>
-#include <memory>
 
 using namespace HxSetting;
 using namespace DesignTest;
@@ -21,8 +21,7 @@ class MarkingTranslator : public QTranslator
 {
 public:
     bool isEmpty() const override { return false; }
-    QString translate(const char *Context, const char *SourceText, const char *,
-                      int) const override
+    QString translate(const char *Context, const char *SourceText, const char *, int) const override
     {
         const QByteArray context(Context);
         if (context == "HxSetDesign" || context == "HxSetting::TfrmEditTHxSettings" ||
@@ -41,8 +40,7 @@ QStringList ShownTexts(TestDesignForm &Form, RecordingDesigner &Designer)
         texts << Dialog.windowTitle();
         if (auto *D = dynamic_cast<TfrmEditTHxSettings *>(&Dialog)) {
             texts << D->pgcMain->tabText(0) << D->lblSaveLocation->text()
-                  << D->cbxSaveLocation->itemText(0) << D->btnOK->text()
-                  << D->mniWhatsThis->text();
+                  << D->cbxSaveLocation->itemText(0) << D->btnOK->text() << D->mniWhatsThis->text();
             D->DoShowQuickEdit();
             D->btnCancel->click();
             return;

@@ -19,7 +19,6 @@
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <xcb/xcb.h>
 
 using namespace HxSetting;
 
@@ -258,98 +257,6 @@ void FormRun::Show()
         Form->show();
     }
     Settle(Frame->windowState());
-}
-
-namespace {
-
-xcb_connection_t *XConnection()
-{
-    const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t *Connection, const char *Name)
-{
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        Connection, xcb_intern_atom(Connection, 0, uint16_t(strlen(Name)), Name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
-
-// The frame the window manager has put around a window, as it announces it
-// on the window (_NET_FRAME_EXTENTS); none while it has not framed it yet.
-std::optional<QMargins> FrameExtents(QWidget *Window)
-{
-    xcb_connection_t *connection = XConnection();
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, xcb_window_t(Window->winId()),
-                         Atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr);
-    std::optional<QMargins> extents;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
-        const auto *v = static_cast<const uint32_t *>(xcb_get_property_value(reply));
-        extents = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
-    }
-    free(reply);
-    return extents;
-}
-
-QMargins QtFrameMargins(QWidget *Window)
-{
-    const QRect frame = Window->frameGeometry();
-    const QRect client = Window->geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(),
-            frame.right() - client.right(), frame.bottom() - client.bottom()};
-}
-
-// A user moves and sizes a window through the window manager, which puts the
-// frame where it is dragged: _NET_MOVERESIZE_WINDOW from a pager, with the
-// position meant as the frame's top-left corner.
-void MoveResizeAsUser(QWidget *Window, QPoint FramePosition, QSize Size)
-{
-    xcb_connection_t *connection = XConnection();
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = xcb_window_t(Window->winId());
-    message.type = Atom(connection, "_NET_MOVERESIZE_WINDOW");
-    const uint32_t northWest = XCB_GRAVITY_NORTH_WEST, allFields = 0xf00, fromPager = 2u << 12;
-    message.data.data32[0] = northWest | allFields | fromPager;
-    message.data.data32[1] = uint32_t(FramePosition.x());
-    message.data.data32[2] = uint32_t(FramePosition.y());
-    message.data.data32[3] = uint32_t(Size.width());
-    message.data.data32[4] = uint32_t(Size.height());
-    // The root of the window's own screen: the program may run on any screen of the display.
-    xcb_query_tree_reply_t *tree =
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, message.window), nullptr);
-    const xcb_window_t root = tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
-    free(tree);
-    xcb_send_event(connection, 0, root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&message));
-    xcb_flush(connection);
-}
-
-bool UnderAWindowManager()
-{
-    return QGuiApplication::platformName() == "xcb";
-}
-
-} // namespace
-
-// Qt reads a window's frame when the window manager configures it; when that
-// comes before the window manager has announced the frame, Qt takes the window
-// as unframed until a later configure. The simulated user waits for both: the
-// frame announced, and Qt's frame geometry showing it.
-void WaitForFrame(QWidget *Window)
-{
-    if (!UnderAWindowManager())
-        return;
-    std::optional<QMargins> extents;
-    (void)QTest::qWaitFor([&] { return (extents = FrameExtents(Window)).has_value(); }, 20000);
-    if (extents)
-        (void)QTest::qWaitFor([&] { return QtFrameMargins(Window) == *extents; }, 3000);
 }
 
 void FormRun::Settle(Qt::WindowStates Expected)

@@ -2,6 +2,7 @@
 
 #include "THxFormSettings.h"
 #include "ui_PlacementForm.h"
+#include "WindowManager.h"
 
 #include <memory>
 #include <QPoint>
@@ -62,10 +63,6 @@ struct Placed
 std::ostream &operator<<(std::ostream &Out, const Placed &Value);
 
 // One program run with one form of Kind and its component at Location.
-// Waits until the window manager has framed a top-level window and Qt knows
-// the frame (at once without a window manager).
-void WaitForFrame(QWidget *Window);
-
 class FormRun
 {
 public:
