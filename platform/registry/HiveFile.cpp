@@ -1,3 +1,5 @@
+// The hive file on disk: read whole, replaced by an atomic rename, locked while a save writes it.
+
 #include "registry/HiveFile.h"
 
 #include "core/SafeFile.h"

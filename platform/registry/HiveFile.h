@@ -1,3 +1,5 @@
+// The hive file on disk: its stamp, its atomic replacement, a joint save's journal and the lock.
+
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// Registry export text read line by line into changes, whatever its encoding and header.
+
 #include "registry/RegFileReader.h"
 
 #include "registry/RegistryRoot.h"

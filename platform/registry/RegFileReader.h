@@ -1,3 +1,5 @@
+// The reader of registry export text: each section and value line as a change to a hive.
+
 #pragma once
 
 #include "hx/Registry.h"

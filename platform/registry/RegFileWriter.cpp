@@ -1,3 +1,5 @@
+// A hive written out as registry export text, the same text for the same keys and values.
+
 #include "registry/RegFileWriter.h"
 
 #include "registry/RegistryRoot.h"

@@ -1,3 +1,5 @@
+// The writer of registry export text: a hive's keys, parents first, each with its values.
+
 #pragma once
 
 #include "hx/Registry.h"

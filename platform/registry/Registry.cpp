@@ -1,3 +1,5 @@
+// TRegistry: opening keys, typed reads and writes of values, and flushing its changes to the hive.
+
 #include "hx/Registry.h"
 
 #include "core/Logging.h"

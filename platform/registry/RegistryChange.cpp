@@ -1,3 +1,5 @@
+// One change to a hive applied to a tree of keys and values.
+
 #include "registry/RegistryChange.h"
 
 namespace hx {

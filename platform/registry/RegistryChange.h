@@ -1,3 +1,5 @@
+// One change to a hive, kept so that a save applies it on top of what others wrote meanwhile.
+
 #pragma once
 
 #include "registry/RegistryTree.h"

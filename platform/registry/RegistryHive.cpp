@@ -1,3 +1,5 @@
+// A root's hive in this process: its file read again when it changed, each object's changes saved.
+
 #include "registry/RegistryHive.h"
 
 #include "core/Logging.h"

@@ -1,3 +1,5 @@
+// The hive of one root as this process sees it: the file with every pending change on top.
+
 #pragma once
 
 #include "hx/Registry.h"

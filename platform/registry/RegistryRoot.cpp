@@ -1,3 +1,5 @@
+// Root names, and key paths checked against the registry's limits and shown safely in messages.
+
 #include "registry/RegistryRoot.h"
 
 namespace hx {

@@ -1,3 +1,5 @@
+// The names of the roots, key paths normalised and checked, and names as a message shows them.
+
 #pragma once
 
 #include "hx/Registry.h"

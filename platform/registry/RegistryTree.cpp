@@ -1,3 +1,5 @@
+// A hive's keys kept flat by folded path, so that each key sorts right before its descendants.
+
 #include "registry/RegistryTree.h"
 
 namespace hx {

@@ -1,3 +1,5 @@
+// A hive in memory: its keys by folded path, and each key's values by folded name.
+
 #pragma once
 
 #include <QByteArray>

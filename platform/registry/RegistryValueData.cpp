@@ -1,3 +1,5 @@
+// Strings and numbers converted to and from the bytes the registry keeps for them.
+
 #include "registry/RegistryValueData.h"
 
 #include "hx/Registry.h"

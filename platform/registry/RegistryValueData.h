@@ -1,3 +1,5 @@
+// The bytes of typed values: strings as UTF-16 with a terminating zero, numbers as four bytes.
+
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,5 @@
+// A compound file loaded into memory, locked as its open mode asks, saved by an atomic rename.
+
 #include "storage/CompoundDocument.h"
 
 #include "core/Logging.h"

@@ -1,3 +1,5 @@
+// One open compound file in memory: its tree of elements, its lock, and writing it back whole.
+
 #pragma once
 
 #include "hx/Storage.h"

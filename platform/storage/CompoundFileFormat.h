@@ -1,3 +1,5 @@
+// The numbers a compound file is laid out by, and little-endian reads and writes of its fields.
+
 #pragma once
 
 #include <QtGlobal>

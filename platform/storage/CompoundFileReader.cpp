@@ -1,3 +1,5 @@
+// A compound file's bytes turned into a tree of elements, every index and chain checked first.
+
 #include "storage/CompoundFileReader.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The reader that turns a compound file in memory into elements, refusing damage with a reason.
+
 #pragma once
 
 #include "hx/Storage.h"

@@ -1,3 +1,5 @@
+// A tree of elements laid out in sectors: header, allocation tables, directory and streams.
+
 #include "storage/CompoundFileWriter.h"
 
 #include "storage/CompoundFileFormat.h"

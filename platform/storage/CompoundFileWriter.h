@@ -1,3 +1,5 @@
+// Writing a tree of elements as the bytes of a compound file.
+
 #pragma once
 
 #include "storage/Element.h"

@@ -1,3 +1,5 @@
+// A storage's calls on its element: its children created, opened, removed and listed; commit.
+
 #include "storage/CompoundStorage.h"
 
 #include "storage/CompoundStream.h"

@@ -1,3 +1,5 @@
+// A storage inside a compound file, as the handles that callers open see it.
+
 #pragma once
 
 #include "hx/Storage.h"

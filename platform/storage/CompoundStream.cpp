@@ -1,3 +1,5 @@
+// Reading, writing, seeking and resizing a stream whose bytes are held in its element.
+
 #include "storage/CompoundStream.h"
 
 #include "storage/CompoundStorage.h"

@@ -1,3 +1,5 @@
+// A stream inside a compound file: a handle with its own position over the element's bytes.
+
 #pragma once
 
 #include "hx/Storage.h"

@@ -1,3 +1,5 @@
+// Siblings linked into a balanced red-black tree by halving their range, coloured by depth.
+
 #include "storage/DirectoryTree.h"
 
 #include "storage/CompoundFileFormat.h"

@@ -1,3 +1,5 @@
+// The red-black tree that links the directory entries of one storage's children.
+
 #pragma once
 
 #include <QtGlobal>

@@ -1,3 +1,5 @@
+// Elements made, found by name, checked for damage and taken apart without deep recursion.
+
 #include "storage/Element.h"
 
 #include <vector>

@@ -1,3 +1,5 @@
+// One storage or stream of a compound file held in memory, with its children or its bytes.
+
 #pragma once
 
 #include "storage/ElementName.h"

@@ -1,3 +1,5 @@
+// The check that an element name is one a compound file can hold.
+
 #include "storage/ElementName.h"
 
 #include "hx/Storage.h"

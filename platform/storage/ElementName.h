@@ -1,3 +1,5 @@
+// Element names: which ones a file can hold, and the order in which a storage sorts them.
+
 #pragma once
 
 #include <QString>

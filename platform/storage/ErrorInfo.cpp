@@ -1,3 +1,5 @@
+// Each thread's reason for the last refusal of a damaged file, as StgGetErrorInfo reports it.
+
 #include "storage/ErrorInfo.h"
 
 namespace hx {

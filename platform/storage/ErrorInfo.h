@@ -1,3 +1,5 @@
+// Keeping, per thread, why a call refused a damaged compound file.
+
 #pragma once
 
 #include "core/Logging.h"

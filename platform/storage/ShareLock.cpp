@@ -1,3 +1,5 @@
+// The lock file beside a compound file, taken without waiting and removed when let go.
+
 #include "storage/ShareLock.h"
 
 #include "core/SafeFile.h"

@@ -1,3 +1,5 @@
+// The lock that keeps a second writer off a compound file, freed by the kernel if its holder dies.
+
 #pragma once
 
 #include <QString>

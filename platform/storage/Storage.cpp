@@ -1,3 +1,5 @@
+// Compound files created, opened and recognised, and the words for each result code.
+
 #include "hx/Storage.h"
 
 #include "core/SafeFile.h"

@@ -1,3 +1,5 @@
+// Finding a name in the table without regard to case: a hash index, filled as lookups reach it.
+
 #include "THxNameTable.h"
 
 #include "rtti/ComponentIndex.h"

@@ -1,3 +1,5 @@
+// The compound-file wrapper over one stream, and the storages a save or restore opens once.
+
 #include "THxStorage.h"
 
 #include "core/Extended.h"

@@ -1,3 +1,5 @@
+// A short-lived wrapper that opens one stream of a compound file and moves values through it.
+
 #pragma once
 
 #include "HxSettingGlobal.h"
