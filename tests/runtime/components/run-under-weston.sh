@@ -18,16 +18,25 @@ fi
 work=$(mktemp -d)
 chmod 700 "$work"
 compositor=""
+# weston and the helper clients it starts are one process group of their
+# own: all of them end, by force when they do not in five seconds.
 cleanup() {
-  [ -n "$compositor" ] && kill "$compositor" 2>/dev/null
-  wait 2>/dev/null
+  if [ -n "$compositor" ]; then
+    kill -- -"$compositor" 2>/dev/null
+    for _ in $(seq 50); do
+      kill -0 "$compositor" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL -- -"$compositor" 2>/dev/null
+    wait "$compositor" 2>/dev/null
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 export XDG_RUNTIME_DIR="$work"
 socket=hx-test-wayland
-weston --backend=headless-backend.so --socket="$socket" --idle-time=0 \
+setsid weston --backend=headless-backend.so --socket="$socket" --idle-time=0 \
   --width=1280 --height=1024 >"$work/weston.log" 2>&1 &
 compositor=$!
 for _ in $(seq 200); do
