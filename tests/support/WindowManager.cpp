@@ -131,6 +131,10 @@ void WaitForFrame(QWidget *Window)
     const auto known = [&] { return QtFrameMargins(Window) == *extents; };
     if (QTest::qWaitFor(known, 3000))
         return;
+    // A maximized or minimized window is where the window manager keeps it:
+    // only a window in the normal state is moved.
+    if (Window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
     const std::optional<QPoint> frame = FramePosition(Window, *extents);
     if (!frame)
         return;
