@@ -16,7 +16,7 @@ void ShowAndSettle(QWidget &Dialog)
 {
     Dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Dialog, 20000));
-    WaitForFrame(&Dialog);
+    WaitForFrame(&Dialog, true);
 }
 
 // Moves a dialog of type T, closes it, and reports where the next one opens.

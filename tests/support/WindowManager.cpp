@@ -120,7 +120,7 @@ void MoveResizeAsUser(QWidget *Window, QPoint FramePosition, QSize Size)
 // window as unframed until its next move. The simulated user waits for the
 // frame, and where Qt missed it, moves the window a pixel and back, as a
 // user's hand would, so that Qt's frame geometry shows it.
-void WaitForFrame(QWidget *Window)
+void WaitForFrame(QWidget *Window, bool Nudge)
 {
     if (!UnderAWindowManager())
         return;
@@ -129,7 +129,7 @@ void WaitForFrame(QWidget *Window)
     if (!extents)
         return;
     const auto known = [&] { return QtFrameMargins(Window) == *extents; };
-    if (QTest::qWaitFor(known, 3000))
+    if (QTest::qWaitFor(known, Nudge ? 3000 : 10000) || !Nudge)
         return;
     // A maximized or minimized window is where the window manager keeps it:
     // only a window in the normal state is moved.
