@@ -30,13 +30,20 @@ RegTree TreeOf(const QByteArray &Text)
     return tree;
 }
 
+// Debian puts reged into /usr/sbin, which an ordinary user's PATH leaves out.
+QString ToolPath(const QString &Tool)
+{
+    const QString found = QStandardPaths::findExecutable(Tool);
+    return found.isEmpty() ? QStandardPaths::findExecutable(Tool, {"/usr/sbin", "/sbin"}) : found;
+}
+
 QByteArray RunChecked(const QString &Program, const QStringList &Arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PERL_UNICODE", "SD"); // hivexregedit reads UTF-8 text so
     process.setProcessEnvironment(environment);
-    process.start(Program, Arguments);
+    process.start(ToolPath(Program), Arguments);
     EXPECT_TRUE(process.waitForFinished(60000)) << Program.toStdString();
     EXPECT_EQ(process.exitCode(), 0)
         << Program.toStdString() << " " << Arguments.join(' ').toStdString() << "\n"
@@ -51,7 +58,7 @@ protected:
     {
         RegistryFixture::SetUp();
         for (const char *tool : {"hivexregedit", "hivexget", "reged", "python3"})
-            ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty())
+            ASSERT_FALSE(ToolPath(tool).isEmpty())
                 << tool << " is missing: run scripts/setup-debian.sh";
     }
 
