@@ -3,6 +3,7 @@
 
 #include "ExpectRaises.h"
 #include "LogCapture.h"
+#include "NotAFile.h"
 #include "registry/HiveFile.h"
 #include "RegistryFixture.h"
 
@@ -14,14 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace hx;
+using namespace NotAFileTest;
 
 namespace {
 
@@ -118,55 +117,12 @@ TEST_F(HiveFileSafetyTest, LiveHolderMakesTheSaveWaitAndFail)
     EXPECT_EQ(Stored("a"), "1");
 }
 
-// What a user's shell can leave where the hive or its lock file belongs.
-enum class Kind { Fifo, Socket, Folder, Device };
-
-struct NotAFile
-{
-    Kind What;
-    const char *Words;
-};
-
-// Makes Path a FIFO, a listening socket's name, a folder or a device.
-bool MakeNotAFile(Kind What, const QString &Path)
-{
-    const QByteArray path = QFile::encodeName(Path);
-    switch (What) {
-    case Kind::Fifo:
-        return ::mkfifo(path.constData(), 0600) == 0;
-    case Kind::Socket: {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (fd < 0 || size_t(path.size()) >= sizeof address.sun_path)
-            return false;
-        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-        const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-        ::close(fd); // the name stays
-        return bound;
-    }
-    case Kind::Folder:
-        return ::mkdir(path.constData(), 0700) == 0;
-    case Kind::Device: // the same node as /dev/null; only root may make one
-        return ::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
-    }
-    return false;
-}
-
 class HiveNotAFileTest : public HiveFileSafetyTest, public ::testing::WithParamInterface<NotAFile>
 {
 };
 
-INSTANTIATE_TEST_SUITE_P(Kinds, HiveNotAFileTest,
-                         ::testing::Values(NotAFile{Kind::Fifo, "a FIFO"},
-                                           NotAFile{Kind::Socket, "a socket"},
-                                           NotAFile{Kind::Folder, "a folder"},
-                                           NotAFile{Kind::Device, "a character device"}),
-                         [](const auto &Info) {
-                             return std::string(Info.param.Words + 2) == "character device"
-                                        ? std::string("Device")
-                                        : std::string(Info.param.Words + 2);
-                         });
+INSTANTIATE_TEST_SUITE_P(Kinds, HiveNotAFileTest, ::testing::ValuesIn(Kinds),
+                         [](const auto &Info) { return CaseName(Info.param); });
 
 // Refused at once, never waited on: a FIFO would otherwise hold the read until
 // some writer opened it, that is for ever.

@@ -2,6 +2,7 @@
 // or a device is refused at once, a link leads a save only to the user's own
 // file, and a save or create cut short leaves nothing that stays in the way.
 
+#include "NotAFile.h"
 #include "StorageTestSupport.h"
 
 #include <cerrno>
@@ -12,50 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace NotAFileTest;
 using namespace StorageTest;
 
 namespace {
-
-enum class Kind { Fifo, Socket, Folder, Device };
-
-struct NotAFile
-{
-    Kind What;
-    const char *Words;
-    const char *Name;
-};
-
-bool MakeNotAFile(Kind What, const QString &Path)
-{
-    const QByteArray path = QFile::encodeName(Path);
-    switch (What) {
-    case Kind::Fifo:
-        return ::mkfifo(path.constData(), 0600) == 0;
-    case Kind::Socket: {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        if (fd < 0 || size_t(path.size()) >= sizeof address.sun_path)
-            return false;
-        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-        const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-        ::close(fd);
-        return bound;
-    }
-    case Kind::Folder:
-        return ::mkdir(path.constData(), 0700) == 0;
-    case Kind::Device: // the same node as /dev/null; only root may make one
-        return ::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
-    }
-    return false;
-}
 
 QString Reason()
 {
@@ -109,12 +74,8 @@ class StorageNotAFileTest : public StorageFileSafetyTest,
 {
 };
 
-INSTANTIATE_TEST_SUITE_P(Kinds, StorageNotAFileTest,
-                         ::testing::Values(NotAFile{Kind::Fifo, "a FIFO", "Fifo"},
-                                           NotAFile{Kind::Socket, "a socket", "Socket"},
-                                           NotAFile{Kind::Folder, "a folder", "Folder"},
-                                           NotAFile{Kind::Device, "a character device", "Device"}),
-                         [](const auto &Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, StorageNotAFileTest, ::testing::ValuesIn(Kinds),
+                         [](const auto &Info) { return CaseName(Info.param); });
 
 } // namespace
 
