@@ -7,6 +7,7 @@
 #include "THxFormSettings.h"
 #include "THxSetting.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -112,8 +113,11 @@ public:
             Watch(manager->formWindow(i));
         connect(manager, &QDesignerFormWindowManagerInterface::formWindowAdded, this,
                 &THxLinkWatcher::Watch);
-        if (QClipboard *clipboard = QGuiApplication::clipboard())
-            connect(clipboard, &QClipboard::dataChanged, this, &THxLinkWatcher::Copied);
+        // After Designer's own handlers: the clipboard holds the copy then.
+        for (const auto which : {QDesignerFormWindowManagerInterface::CopyAction,
+                                 QDesignerFormWindowManagerInterface::CutAction})
+            if (QAction *action = manager->action(which))
+                connect(action, &QAction::triggered, this, &THxLinkWatcher::Copied);
     }
 
 private:
@@ -227,14 +231,12 @@ private:
         Arrived(Widget);
     }
 
-    // Designer copies (and cuts) the selection of the active form.
+    // Designer copies (and cuts) the selection of the active form. What
+    // another program puts on the clipboard later is a copy from nowhere.
     void Copied()
     {
-        const QString text = QGuiApplication::clipboard()->text();
-        FCopy = {text.contains(QLatin1String("<ui"))
-                     ? FCore->formWindowManager()->activeFormWindow()
-                     : nullptr,
-                 text};
+        FCopy = {FCore->formWindowManager()->activeFormWindow(),
+                 QGuiApplication::clipboard()->text()};
     }
 
     // Components that have not loaded yet, managed on a form that is open
