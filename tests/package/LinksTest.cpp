@@ -174,10 +174,11 @@ struct WarningRecorder
     QtMessageHandler FPrevious;
 };
 
-// Copies Widgets from their form and pastes them onto Target, the mouse
+// Copies (or cuts) Widgets from their form and pastes them onto Target, the mouse
 // elsewhere: Designer puts them at the top-left corner of the form.
 QList<QWidget *> CopyAndPaste(QDesignerFormWindowInterface *Source, const QList<QWidget *> &Widgets,
-                              QDesignerFormWindowInterface *Target)
+                              QDesignerFormWindowInterface *Target,
+                              Action Copy = Action::CopyAction)
 {
     QDesignerFormWindowManagerInterface *manager = Core()->formWindowManager();
     manager->setActiveFormWindow(Source);
@@ -185,7 +186,7 @@ QList<QWidget *> CopyAndPaste(QDesignerFormWindowInterface *Source, const QList<
     for (QWidget *widget : Widgets)
         Source->selectWidget(widget, true);
     ProcessEvents();
-    manager->action(Action::CopyAction)->trigger();
+    manager->action(Copy)->trigger();
     manager->setActiveFormWindow(Target);
     Target->clearSelection(false);
     ProcessEvents();
@@ -224,10 +225,11 @@ TEST_F(Links, APastedFormComponentLinksOnlyToTheApplicationComponentItMeant)
     const struct
     {
         const char *Name;
-        bool OntoOther, WithApp;
-    } cases[] = {{"onto its own form", false, false},
-                 {"onto another form", true, false},
-                 {"onto another form with its application component", true, true}};
+        bool OntoOther, WithApp, Cut;
+    } cases[] = {{"onto its own form", false, false, false},
+                 {"cut and pasted on its own form", false, false, true},
+                 {"onto another form", true, false, false},
+                 {"onto another form with its application component", true, true, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         QDesignerFormWindowInterface *target = c.OntoOther ? other : FormWindow;
@@ -235,7 +237,8 @@ TEST_F(Links, APastedFormComponentLinksOnlyToTheApplicationComponentItMeant)
         if (c.WithApp)
             copied.append(App);
         WarningRecorder warnings;
-        const QList<QWidget *> pasted = CopyAndPaste(FormWindow, copied, target);
+        const QList<QWidget *> pasted = CopyAndPaste(
+            FormWindow, copied, target, c.Cut ? Action::CutAction : Action::CopyAction);
         auto *form = OneOf<THxFormSettings>(pasted);
         ASSERT_TRUE(form);
         auto *copy = OneOf<THxAppSettings>(pasted);
@@ -256,9 +259,12 @@ TEST_F(Links, APastedFormComponentLinksOnlyToTheApplicationComponentItMeant)
             EXPECT_TRUE(warnings.Given.first().contains("appMain"));
         }
         target->commandHistory()->undo();
+        if (c.Cut)
+            FormWindow->commandHistory()->undo();
         ProcessEvents();
+        EXPECT_EQ(Fst->GetAppSettingsCtrl(), App);
+        EXPECT_TRUE(FormWindow->isManaged(Fst));
     }
-    EXPECT_EQ(Fst->GetAppSettingsCtrl(), App);
     CloseForm(other);
 }
 
