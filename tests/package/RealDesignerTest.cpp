@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -220,4 +221,74 @@ TEST(RealDesigner, APasteOntoAnotherFormWarnsThatTheLinkIsDropped)
     EXPECT_FALSE(
         WidgetXml(other, QStringLiteral("fstPasted")).contains(QLatin1String("AppSettingsCtrl")))
         << other.toStdString();
+}
+
+namespace {
+
+// The saved top-left corner of the widget Name, if the form has it.
+std::optional<QPoint> SavedPosition(const QString &Ui, const QString &Name)
+{
+    const QString xml = WidgetXml(Ui, Name);
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("<x>(-?\\d+)</x>\\s*<y>(-?\\d+)</y>")).match(xml);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QPoint(match.captured(1).toInt(), match.captured(2).toInt());
+}
+
+} // namespace
+
+// A form settings component dragged from the widget box onto the top-left
+// corner of a form without a layout, where a button and an application
+// component sit: it settles past them, and one Undo takes the drop back whole.
+TEST(RealDesigner, AGlyphDroppedAtTheTopLeftCornerKeepsOffTheWidgetsThere)
+{
+    if (!XInputAvailable())
+        GTEST_SKIP() << "libX11 or libXtst is not installed";
+    std::optional<QPoint> dropped;
+    bool filtered = false, undone = false;
+    const auto use = [&](DesignerRun &Run) {
+        // Where Designer puts its widget box's filter, the top of its list,
+        // the one entry the filter leaves there, and the form's top-left
+        // corner on this screen.
+        const QPoint filter(125, 110), entry(84, 154), corner(268, 105);
+        const QRect list(0, 125, 240, 45);
+        const QString path = Run.Home.filePath(QStringLiteral("OtherForm.ui"));
+        // Typed in until the widget box shows what the filter leaves.
+        filtered = WaitUntil(30000, [&] {
+            ClickAt(filter);
+            Wait(300);
+            const QImage before = GrabScreen().copy(list);
+            PressKey('a', true);
+            for (const char letter : {'h', 'x', 'f', 'o', 'r', 'm'})
+                PressKey(letter, false);
+            return WaitUntil(2000, [&] { return GrabScreen().copy(list) != before; });
+        });
+        if (!filtered)
+            return;
+        DragTo(entry, corner);
+        // The glyph moves just after the drop: saved until the file has it
+        // off the corner, or the time is up.
+        WaitUntil(20000, [&] {
+            PressKey('s', true);
+            return WaitUntil(1000, [&] {
+                dropped = SavedPosition(ReadFile(path), QStringLiteral("hxFormSettings"));
+                return dropped && *dropped != QPoint(0, 0);
+            });
+        });
+        if (!dropped)
+            return;
+        PressKey('z', true);
+        PressKey('s', true);
+        undone = WaitUntil(20000, [&] {
+            return !ReadFile(path).contains(QLatin1String("THxFormSettings\" name"));
+        });
+    };
+    DesignerRun run(true, {QStringLiteral(HX_TEST_SOURCE_DIR "/tests/package/OtherForm.ui")}, use);
+    ASSERT_TRUE(filtered);
+    ASSERT_TRUE(dropped) << run.Output.toStdString();
+    // Past the button (100 wide) and the application component (64 wide at
+    // 110), on the 10-pixel grid.
+    EXPECT_EQ(*dropped, QPoint(180, 0));
+    EXPECT_TRUE(undone);
 }

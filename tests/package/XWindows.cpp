@@ -89,6 +89,25 @@ void ClickAt(QPoint ScreenPosition)
     x.Flush(x.Display);
 }
 
+void DragTo(QPoint From, QPoint To)
+{
+    XInput &x = Input();
+    if (!x.Display)
+        return;
+    // The X server spaces the steps out, as a hand would: Designer starts a
+    // drag only on movement after the press.
+    constexpr int steps = 10;
+    constexpr unsigned long stepMilliseconds = 50;
+    x.Motion(x.Display, -1, From.x(), From.y(), 0);
+    x.Button(x.Display, 1, 1, stepMilliseconds);
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint at = From + (To - From) * i / steps;
+        x.Motion(x.Display, -1, at.x(), at.y(), stepMilliseconds);
+    }
+    x.Button(x.Display, 1, 0, stepMilliseconds);
+    x.Flush(x.Display);
+}
+
 void PressKey(char Letter, bool Control)
 {
     XInput &x = Input();

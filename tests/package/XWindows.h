@@ -17,6 +17,8 @@ QImage GrabScreen();
 // false when the X libraries are not installed.
 bool XInputAvailable();
 void ClickAt(QPoint ScreenPosition);
+// The left button pressed at From, moved to To and let go there.
+void DragTo(QPoint From, QPoint To);
 // A letter key, with Control held when Control is set.
 void PressKey(char Letter, bool Control);
 
