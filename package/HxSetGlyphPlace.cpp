@@ -94,6 +94,9 @@ void PlaceArrivedGlyph(QDesignerFormWindowInterface *FormWindow, QWidget *Glyph,
     if (Step && undo->index() > 0 && undo->command(undo->index() - 1) == Step) {
         // The step is done already: its new part is done here once.
         (new TGlyphMove(Glyph, Glyph->pos(), *place, const_cast<QUndoCommand *>(Step)))->redo();
+        // A save may have come between the step and this move: the form has
+        // changed since.
+        FormWindow->setDirty(true);
         return;
     }
     FormWindow->cursor()->setWidgetProperty(Glyph, QStringLiteral("geometry"),
