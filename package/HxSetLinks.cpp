@@ -2,15 +2,24 @@
 
 #include "HxSetLinks.h"
 
+#include "HxSetGlyphPlace.h"
 #include "THxAppSettings.h"
 #include "THxFormSettings.h"
 #include "THxSetting.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QSet>
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QDesignerFormWindowInterface>
 #include <QtDesigner/QDesignerFormWindowManagerInterface>
+#include <QtDesigner/QDesignerPropertyEditorInterface>
+#include <QtDesigner/QDesignerPropertySheetExtension>
+#include <QtDesigner/QExtensionManager>
+#include <QUndoStack>
 
 namespace HxSet {
 
@@ -42,6 +51,57 @@ struct TLeftForm
     QPointer<THxAppSettings> App;
 };
 
+// What Designer last put on the clipboard, and the form it came from.
+struct TCopy
+{
+    QPointer<QDesignerFormWindowInterface> Source;
+    QString Text;
+};
+
+// The settings components that one paste or drop brought onto a form.
+struct TArrival
+{
+    QPointer<QDesignerFormWindowInterface> FormWindow;
+    // The form that was active as they came: for a drag, the one it began on.
+    QPointer<QDesignerFormWindowInterface> Active;
+    // Where the form's undo stack stood as they came: the paste or drop is
+    // the step after it.
+    int UndoIndex = 0;
+    int Waits = 0;
+    QList<QPointer<THxSettings>> Components;
+};
+
+// The application component of that name that a form settings component on
+// FormWindow's form links to: on its own form first, then on the others.
+THxAppSettings *AppNamed(QDesignerFormWindowInterface *FormWindow, const QString &Name,
+                         const QSet<THxAppSettings *> &Excluded)
+{
+    const auto findOn = [&](QDesignerFormWindowInterface *Window) -> THxAppSettings * {
+        QWidget *form = Window->mainContainer();
+        if (!form)
+            return nullptr;
+        for (THxAppSettings *app : form->findChildren<THxAppSettings *>())
+            if (!Excluded.contains(app) && Window->isManaged(app) &&
+                app->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+                return app;
+        return nullptr;
+    };
+    if (THxAppSettings *app = findOn(FormWindow))
+        return app;
+    QDesignerFormWindowManagerInterface *manager = FormWindow->core()->formWindowManager();
+    for (int i = 0; i < manager->formWindowCount(); ++i)
+        if (manager->formWindow(i) != FormWindow)
+            if (THxAppSettings *app = findOn(manager->formWindow(i)))
+                return app;
+    return nullptr;
+}
+
+QString FormName(QDesignerFormWindowInterface *FormWindow)
+{
+    return FormWindow && FormWindow->mainContainer() ? FormWindow->mainContainer()->objectName()
+                                                     : QString();
+}
+
 class THxLinkWatcher : public QObject
 {
 public:
@@ -53,6 +113,11 @@ public:
             Watch(manager->formWindow(i));
         connect(manager, &QDesignerFormWindowManagerInterface::formWindowAdded, this,
                 &THxLinkWatcher::Watch);
+        // After Designer's own handlers: the clipboard holds the copy then.
+        for (const auto which : {QDesignerFormWindowManagerInterface::CopyAction,
+                                 QDesignerFormWindowManagerInterface::CutAction})
+            if (QAction *action = manager->action(which))
+                connect(action, &QAction::triggered, this, &THxLinkWatcher::Copied);
     }
 
 private:
@@ -163,12 +228,166 @@ private:
                 left.App->RegisterFormCtrl(left.Form);
             FLeft.removeAt(i);
         }
+        Arrived(Widget);
+    }
+
+    // Designer copies (and cuts) the selection of the active form. What
+    // another program puts on the clipboard later is a copy from nowhere.
+    void Copied()
+    {
+        FCopy = {FCore->formWindowManager()->activeFormWindow(),
+                 QGuiApplication::clipboard()->text()};
+    }
+
+    // Components that have not loaded yet, managed on a form that is open
+    // already: pasted or dropped (Designer manages them as it builds them,
+    // before their properties are set).
+    void Arrived(QWidget *Widget)
+    {
+        QDesignerFormWindowInterface *formWindow =
+            QDesignerFormWindowInterface::findFormWindow(Widget);
+        QWidget *form = formWindow ? formWindow->mainContainer() : nullptr;
+        if (!form || !form->isAncestorOf(Widget))
+            return;
+        QList<THxSettings *> components = Widget->findChildren<THxSettings *>();
+        if (auto *component = qobject_cast<THxSettings *>(Widget))
+            components.prepend(component);
+        for (THxSettings *component : std::as_const(components)) {
+            if (!component->IsDesigning() || !component->IsLoading())
+                continue;
+            if (FArrival.Components.isEmpty()) {
+                FArrival.FormWindow = formWindow;
+                FArrival.Active = FCore->formWindowManager()->activeFormWindow();
+                FArrival.UndoIndex = formWindow->commandHistory()->index();
+                // Queued after the components' own loading, when the paste
+                // or drop has put them in their places.
+                QMetaObject::invokeMethod(this, &THxLinkWatcher::CheckArrivals,
+                                          Qt::QueuedConnection);
+            }
+            FArrival.Components.append(component);
+        }
+    }
+
+    // The form the arrived components were copied from; null for a paste of
+    // what some other program put on the clipboard.
+    QDesignerFormWindowInterface *SourceOf(const TArrival &Arrival) const
+    {
+        QUndoStack *undo = Arrival.FormWindow->commandHistory();
+        const bool dropped =
+            undo->index() > 0 &&
+            undo->text(undo->index() - 1) ==
+                QCoreApplication::translate("qdesigner_internal::FormWindow", "Drop widget");
+        if (dropped)
+            return Arrival.Active ? Arrival.Active.data() : Arrival.FormWindow.data();
+        if (FCopy.Source && QGuiApplication::clipboard()->text() == FCopy.Text)
+            return FCopy.Source;
+        return nullptr;
+    }
+
+    // The arrived glyphs keep off the other widgets. A form settings
+    // component linked by name keeps the link where the name means the
+    // application component it meant where it was copied from, or one that
+    // came along with it. Linked to another of the same name, it loses the
+    // link, and Designer says so.
+    void CheckArrivals()
+    {
+        // One that Designer built after the first came loads after this; one
+        // whose loading failed is not waited for long.
+        for (const QPointer<THxSettings> &component : std::as_const(FArrival.Components))
+            if (component && component->IsLoading() && FArrival.FormWindow &&
+                ++FArrival.Waits <= 3) {
+                QMetaObject::invokeMethod(this, &THxLinkWatcher::CheckArrivals,
+                                          Qt::QueuedConnection);
+                return;
+            }
+        const TArrival arrival = std::exchange(FArrival, {});
+        if (!arrival.FormWindow)
+            return;
+        QUndoStack *undo = arrival.FormWindow->commandHistory();
+        const QUndoCommand *step =
+            undo->index() == arrival.UndoIndex + 1 ? undo->command(arrival.UndoIndex) : nullptr;
+        for (const QPointer<THxSettings> &component : arrival.Components)
+            if (component)
+                PlaceArrivedGlyph(arrival.FormWindow, component, step);
+        QDesignerFormWindowInterface *source = SourceOf(arrival);
+        QSet<THxAppSettings *> cameAlong;
+        for (const QPointer<THxSettings> &component : arrival.Components)
+            if (auto *app = qobject_cast<THxAppSettings *>(component.data()))
+                cameAlong.insert(app);
+        for (const QPointer<THxSettings> &component : arrival.Components) {
+            auto *form = qobject_cast<THxFormSettings *>(component.data());
+            THxAppSettings *linked = form ? form->GetAppSettingsCtrl() : nullptr;
+            if (!linked || cameAlong.contains(linked))
+                continue;
+            THxAppSettings *original =
+                source ? AppNamed(source, linked->objectName(), cameAlong) : nullptr;
+            if (linked == original)
+                continue;
+            if (THxAppSettings *copy = CopyOf(original, cameAlong))
+                Relink(form, copy);
+            else
+                Unlink(arrival.FormWindow, form, linked->objectName());
+        }
+    }
+
+    // The copy of Original among the application components that came along,
+    // renamed as Designer renames a pasted component whose name is taken.
+    static THxAppSettings *CopyOf(const THxAppSettings *Original,
+                                  const QSet<THxAppSettings *> &CameAlong)
+    {
+        if (!Original)
+            return nullptr;
+        for (THxAppSettings *app : CameAlong)
+            if (app->GetDFMSettings() == Original->GetDFMSettings() &&
+                app->GetCompanyName() == Original->GetCompanyName() &&
+                app->GetSoftwareName() == Original->GetSoftwareName() &&
+                app->GetSoftwareVersion() == Original->GetSoftwareVersion())
+                return app;
+        return nullptr;
+    }
+
+    // Linked to the copy that came along; the form's names stay as pasted.
+    static void Relink(THxFormSettings *Form, THxAppSettings *App)
+    {
+        const QString company = Form->GetCompanyName(), software = Form->GetSoftwareName(),
+                      version = Form->GetSoftwareVersion();
+        Form->SetAppSettingsCtrl(App);
+        Form->AssignCompanyName(company);
+        Form->AssignSoftwareName(software);
+        Form->AssignSoftwareVersion(version);
+    }
+
+    void Unlink(QDesignerFormWindowInterface *FormWindow, THxFormSettings *Form,
+                const QString &AppName)
+    {
+        Form->SetAppSettingsCtrl(nullptr);
+        // Not set: the form file names no application component.
+        if (auto *sheet =
+                qt_extension<QDesignerPropertySheetExtension *>(FCore->extensionManager(), Form)) {
+            const int index = sheet->indexOf(QStringLiteral("AppSettingsCtrl"));
+            if (index >= 0)
+                sheet->setChanged(index, false);
+        }
+        if (QDesignerPropertyEditorInterface *editor = FCore->propertyEditor();
+            editor && editor->object() == Form)
+            editor->setObject(Form);
+        qWarning().noquote()
+            << QStringLiteral("Designer: %1")
+                   .arg(QCoreApplication::translate(
+                            "HxSetDesign",
+                            "%1 on %2 is no longer linked to the application settings %3: "
+                            "it came from another form, and the %3 on this one is not the "
+                            "component it was linked to. Choose its application settings "
+                            "again if it should use them.")
+                            .arg(Form->objectName(), FormName(FormWindow), AppName));
     }
 
     QDesignerFormEditorInterface *FCore;
     QList<TLostLink> FLinks;
     QList<TLostSettings> FSettings;
     QList<TLeftForm> FLeft;
+    TCopy FCopy;
+    TArrival FArrival;
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -466,4 +467,46 @@ TEST_F(WriteBack, ALinkedFormKeepsItsOwnNamesThroughReopeningAndPasting)
                   QString("2.0"));
     }
     CloseForm(reopened);
+}
+
+// Pasted onto another form, the component's paths to widgets that are not
+// there are shown as such in its editor and written back as they were; the
+// editor links it to no application component of that form.
+TEST_F(WriteBack, APastedComponentsPathsToWidgetsNotOnItsFormSurviveTheEditor)
+{
+    QDesignerFormWindowInterface *other =
+        OpenForm(ReadTextFile(QStringLiteral(HX_PACKAGE_TEST_DIR "/OtherForm.ui")));
+    ASSERT_TRUE(other);
+    QDesignerFormWindowManagerInterface *manager = Core()->formWindowManager();
+    manager->setActiveFormWindow(FormWindow);
+    FormWindow->clearSelection(false);
+    FormWindow->selectWidget(Fst, true);
+    ProcessEvents();
+    manager->action(QDesignerFormWindowManagerInterface::CopyAction)->trigger();
+    manager->setActiveFormWindow(other);
+    ProcessEvents();
+    manager->action(QDesignerFormWindowManagerInterface::PasteAction)->trigger();
+    ProcessEvents();
+    auto *pasted = other->mainContainer()->findChild<THxFormSettings *>();
+    ASSERT_TRUE(pasted);
+    ASSERT_EQ(pasted->GetAppSettingsCtrl(), nullptr);
+
+    QStringList marked;
+    ScopedRunner runner([&marked](QDialog &Dialog) {
+        TfrmEditTHxSettings &D = Editor(Dialog);
+        D.pgcComps->setCurrentWidget(D.tabSelProps);
+        for (int row = 0; row < D.lstProperties->count(); ++row)
+            if (QListWidgetItem *item = D.lstProperties->item(row); item->font().italic())
+                marked << item->toolTip();
+        D.btnOK->click();
+    });
+    DoubleClick(pasted);
+    ASSERT_EQ(runner.Runs, 1);
+    EXPECT_EQ(marked, QStringList{"CheckBox1 is not on this form"});
+    const auto saved = SavedProperties(other->contents(), pasted->objectName());
+    EXPECT_EQ(StringListOf(saved.value("Settings")),
+              (QStringList{"", "CheckBox1.checked", "", "False", "Last", "", "", "True"}));
+    EXPECT_FALSE(saved.contains("AppSettingsCtrl"));
+    EXPECT_EQ(pasted->GetAppSettingsCtrl(), nullptr);
+    CloseForm(other);
 }
