@@ -324,8 +324,10 @@ HRESULT CompoundFileReader::AddItem(quint32 Id, quint32 Parent, const char *Raw)
     New.Parent = Parent;
     New.Name = quint32(m_names.size());
     New.NameLength = quint8(Length);
+    m_names.resize(m_names.size() + size_t(Length));
+    char16_t *Into = m_names.data() + New.Name;
     for (int I = 0; I < Length; ++I)
-        m_names.push_back(char16_t(GetU16(Raw + DirName + 2 * I)));
+        Into[I] = char16_t(GetU16(Raw + DirName + 2 * I));
     const quint8 Type = quint8(Raw[DirObjectType]);
     New.IsStorage = Type != TypeStream;
     QString Damage;
@@ -360,11 +362,15 @@ HRESULT CompoundFileReader::AddItem(quint32 Id, quint32 Parent, const char *Raw)
 
 HRESULT CompoundFileReader::BuildIndex()
 {
-    // Half full at most, however many of the entries are linked.
+    // Four fifths full at most, however many of the entries are linked.
     quint64 Slots = 16;
-    while (Slots < 2 * m_entryCount)
+    while (Slots * 4 < m_entryCount * 5)
         Slots *= 2;
     m_slots.assign(Slots, 0);
+    // Room for every entry and names of a usual length: growing them would
+    // hold the old and the new block at once.
+    m_items.reserve(m_entryCount);
+    m_names.reserve(m_entryCount * 8);
     char Buffer[DirectoryEntrySize];
     const char *Raw = Entry(0, Buffer);
     if (!Raw)

@@ -15,7 +15,7 @@ namespace {
 // Files up to this size are read at once: one read costs less than many.
 constexpr quint64 WholeLimit = quint64(4) << 20;
 constexpr quint64 BlockSize = quint64(64) << 10;
-constexpr size_t BlocksHeld = 16;
+constexpr size_t BlocksHeld = 4;
 
 // Reads up to Count bytes at Offset; the count read, or -1 on an error.
 qint64 ReadAt(int Fd, quint64 Offset, char *Into, quint64 Count)
@@ -55,7 +55,7 @@ bool FileBytes::Open(int Fd, QString &Reason)
         m_blocks.resize((m_size + BlockSize - 1) / BlockSize);
         return true;
     }
-    m_whole.resize(qsizetype(m_size));
+    m_whole = QByteArray(qsizetype(m_size), Qt::Uninitialized);
     const qint64 Got = ReadAt(Fd, 0, m_whole.data(), m_size);
     if (Got < 0) {
         Reason = QString::fromLocal8Bit(std::strerror(errno));
