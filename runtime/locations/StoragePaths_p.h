@@ -17,10 +17,11 @@ namespace HxSetting {
 // While one lives, every THxStorage of the thread keeps the innermost storage
 // of each path it opens below a root, and its parent, and a later wrapper
 // opening the same path below the same root takes it from here, or opens only
-// the last level from the parent: the settings of one form share "THxSettings"
-// and often deeper levels, which then open once per save or restore instead
-// of once per setting. Only the paths opened last are kept, so that a form of
-// many components holds a few storages open, not one for each.
+// the last level from the parent (which it then does not keep): the settings
+// of one form share "THxSettings" and often deeper levels, which then open
+// once per save or restore instead of once per setting. Only the paths opened
+// last are kept, so that a form of many components holds a few storages open,
+// not one for each.
 class StoragePathScope
 {
 public:

@@ -185,9 +185,11 @@ bool THxStorage::OpenPath(const QString &Path, bool Create)
     const QString parentPath = cut > 0 ? Path.left(cut) : QString();
     if (std::shared_ptr<hx::IStorage> parent =
             cut > 0 ? StoragePathScope::Find(root, parentPath) : nullptr) {
+        // One level below a kept parent opens as cheaply as it is kept:
+        // it is not, so that the components of a form, each a path of its
+        // own, do not churn the kept paths.
         QStringList Names{Path.mid(cut + 1)};
-        if (!OpenSubStorage(parent, Names, Create))
-            return false;
+        return OpenSubStorage(parent, Names, Create);
     } else {
         QStringList Names;
         ParsePathName(Path, Names);
