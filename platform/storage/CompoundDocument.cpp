@@ -246,8 +246,7 @@ HRESULT CompoundDocument::Load(const QString &FileName, quint32 Mode,
     // A file to change is held as elements; one only read keeps its reader.
     if (Opened->IsWritable()) {
         if (HRESULT Result = Reader->BuildTree(Opened->m_root); FAILED(Result))
-            return SetErrorInfo(
-                Result, QStringLiteral("%1 cannot be read").arg(Quoted(FileName)));
+            return SetErrorInfo(Result, QStringLiteral("%1 cannot be read").arg(Quoted(FileName)));
     } else {
         Opened->m_reader = std::move(Reader);
     }

@@ -1,4 +1,5 @@
-// A compound file checked whole into an index of its elements, found by folded name, read on demand.
+// A compound file checked whole into an index of its elements, found by folded name, read on
+// demand.
 
 #include "storage/CompoundFileReader.h"
 
@@ -466,8 +467,8 @@ std::vector<quint32> CompoundFileReader::Children(quint32 Parent) const
             return false;
         };
         for (size_t I = 0; I + 1 < m_childStart.size(); ++I)
-            std::sort(m_children.begin() + m_childStart[I], m_children.begin() + m_childStart[I + 1],
-                      Less);
+            std::sort(m_children.begin() + m_childStart[I],
+                      m_children.begin() + m_childStart[I + 1], Less);
     }
     return std::vector<quint32>(m_children.begin() + m_childStart[Parent],
                                 m_children.begin() + m_childStart[Parent + 1]);
@@ -551,8 +552,8 @@ HRESULT CompoundFileReader::BuildTree(Element::Ptr &Root) const
         STATSTG Info;
         if (!Describe(Number, 0, Info))
             return STG_E_READFAULT;
-        Element::Ptr E = It.IsStorage ? Element::NewStorage(Info.pwcsName)
-                                      : Element::NewStream(Info.pwcsName);
+        Element::Ptr E =
+            It.IsStorage ? Element::NewStorage(Info.pwcsName) : Element::NewStream(Info.pwcsName);
         E->Clsid = Info.clsid;
         E->StateBits = Info.grfStateBits;
         E->CreationTime = Info.ctime;

@@ -1,4 +1,5 @@
-// The reader that checks a compound file whole, refusing damage with a reason, and then finds its elements.
+// The reader that checks a compound file whole, refusing damage with a reason, and then finds its
+// elements.
 
 #pragma once
 

@@ -1,4 +1,5 @@
-// Storages and streams of a file opened for reading: children looked up by name, bytes read at open.
+// Storages and streams of a file opened for reading: children looked up by name, bytes read at
+// open.
 
 #include "storage/ReadOnlyStorage.h"
 
@@ -11,8 +12,8 @@ namespace hx::cfb {
 
 ReadOnlyStorage::ReadOnlyStorage(std::shared_ptr<CompoundDocument> Document, quint32 Item,
                                  quint32 Mode, bool IsRoot)
-    : m_document(std::move(Document)), m_reader(*m_document->Reader()), m_item(Item),
-      m_mode(Mode), m_isRoot(IsRoot)
+    : m_document(std::move(Document)), m_reader(*m_document->Reader()), m_item(Item), m_mode(Mode),
+      m_isRoot(IsRoot)
 {
 }
 
@@ -28,9 +29,9 @@ HRESULT ReadOnlyStorage::FindChild(const QString &Name, quint32 Mode, bool WantS
     if (Child == CompoundFileReader::None || m_reader.At(Child).IsStorage != WantStorage)
         return STG_E_FILENOTFOUND;
     if (m_reader.At(Child).Damaged)
-        return SetErrorInfo(STG_E_DOCFILECORRUPT, QStringLiteral("stream \"%1\": %2")
-                                                      .arg(m_reader.NameOf(Child),
-                                                           m_reader.DamageOf(Child)));
+        return SetErrorInfo(STG_E_DOCFILECORRUPT,
+                            QStringLiteral("stream \"%1\": %2")
+                                .arg(m_reader.NameOf(Child), m_reader.DamageOf(Child)));
     return S_OK;
 }
 
