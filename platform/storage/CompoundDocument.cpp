@@ -237,19 +237,19 @@ HRESULT CompoundDocument::Load(const QString &FileName, quint32 Mode,
     const int Fd = SafeFile::OpenRegular(FileName, false, 0, Reason);
     if (Fd < 0)
         return SetErrorInfo(STG_E_ACCESSDENIED, Quoted(FileName) + u' ' + Reason);
-    QFile File;
-    if (!File.open(Fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(Fd);
-        return STG_E_ACCESSDENIED;
+    auto Reader = std::make_unique<CompoundFileReader>();
+    if (!Reader->Bytes().Open(Fd, Reason))
+        return SetErrorInfo(STG_E_READFAULT,
+                            QStringLiteral("%1 cannot be read: %2").arg(Quoted(FileName), Reason));
+    if (HRESULT Result = Reader->Read(); FAILED(Result))
+        return SetErrorInfo(Result, Reader->Reason());
+    // A file to change is held as elements; one only read keeps its reader.
+    if (Opened->IsWritable()) {
+        if (HRESULT Result = Reader->BuildTree(Opened->m_root); FAILED(Result))
+            return SetErrorInfo(Result, QStringLiteral("%1 cannot be read").arg(Quoted(FileName)));
+    } else {
+        Opened->m_reader = std::move(Reader);
     }
-    const QByteArray Bytes = File.readAll();
-    if (File.error() != QFileDevice::NoError)
-        return SetErrorInfo(
-            STG_E_READFAULT,
-            QStringLiteral("%1 cannot be read: %2").arg(Quoted(FileName), File.errorString()));
-    CompoundFileReader Reader(Bytes);
-    if (HRESULT Result = Reader.Read(Opened->m_root); FAILED(Result))
-        return SetErrorInfo(Result, Reader.Reason());
     Document = std::move(Opened);
     return S_OK;
 }

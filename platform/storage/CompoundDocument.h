@@ -11,8 +11,12 @@
 
 namespace hx::cfb {
 
-// One compound file held in memory while handles to it are open. Writing it back
-// replaces the file atomically, so a crash leaves either the old or the new file.
+class CompoundFileReader;
+
+// One compound file held while handles to it are open. One opened for writing is
+// held as a tree of elements; writing it back replaces the file atomically, so a
+// crash leaves either the old or the new file. One opened for reading keeps only
+// its reader, whose index its handles look their elements up in.
 class CompoundDocument
 {
 public:
@@ -25,7 +29,10 @@ public:
     static HRESULT Create(const QString &FileName, quint32 Mode,
                           std::shared_ptr<CompoundDocument> &Document);
 
+    // The tree of a document opened for writing; null for one opened for reading.
     const Element::Ptr &Root() const { return m_root; }
+    // The reader of a document opened for reading; null for one opened for writing.
+    const CompoundFileReader *Reader() const { return m_reader.get(); }
     const QString &FileName() const { return m_fileName; }
     bool IsWritable() const;
     bool IsDirty() const { return m_dirty; }
@@ -51,6 +58,7 @@ private:
     QString m_fileName;
     quint32 m_mode;
     Element::Ptr m_root;
+    std::unique_ptr<CompoundFileReader> m_reader;
     bool m_dirty = false;
     bool m_failed = false; // the last commit failed and nothing changed since
     // Held while the file is open for writing or shared exclusively, as the open

@@ -1,4 +1,5 @@
-// A compound file's bytes turned into a tree of elements, every index and chain checked first.
+// A compound file checked whole into an index of its elements, found by folded name, read on
+// demand.
 
 #include "storage/CompoundFileReader.h"
 
@@ -14,11 +15,9 @@ bool HasCompoundFileSignature(const QByteArray &Start)
            std::memcmp(Start.constData(), Signature, sizeof(Signature)) == 0;
 }
 
-CompoundFileReader::CompoundFileReader(const QByteArray &File) : m_file(File) {}
-
-HRESULT CompoundFileReader::Read(Element::Ptr &Root)
+HRESULT CompoundFileReader::Read()
 {
-    Root.reset();
+    m_items.clear();
     m_reason.clear();
     HRESULT Result = ReadHeader();
     if (SUCCEEDED(Result))
@@ -28,7 +27,13 @@ HRESULT CompoundFileReader::Read(Element::Ptr &Root)
     if (SUCCEEDED(Result))
         Result = ReadMiniStream();
     if (SUCCEEDED(Result))
-        Result = BuildTree(Root);
+        Result = BuildIndex();
+    // What only the checks needed goes.
+    std::vector<bool>().swap(m_claimed);
+    std::vector<bool>().swap(m_miniClaimed);
+    std::vector<quint32>().swap(m_streamChain);
+    if (FAILED(Result))
+        m_items.clear();
     return Result;
 }
 
@@ -40,12 +45,15 @@ HRESULT CompoundFileReader::Refuse(HRESULT Result, const QString &Reason)
 
 HRESULT CompoundFileReader::ReadHeader()
 {
-    if (m_file.size() < HeaderSize)
+    const quint64 FileSize = m_bytes.Size();
+    if (FileSize < quint64(HeaderSize))
         return Refuse(STG_E_FILEALREADYEXISTS, QStringLiteral("file is shorter than a header"));
-    if (!HasCompoundFileSignature(m_file))
+    if (!m_bytes.Read(0, m_header.data(), HeaderSize))
+        return Refuse(STG_E_READFAULT, QStringLiteral("the file cannot be read"));
+    if (std::memcmp(m_header.data(), Signature, sizeof(Signature)) != 0)
         return Refuse(STG_E_FILEALREADYEXISTS,
                       QStringLiteral("signature is not that of a compound file"));
-    const char *H = m_file.constData();
+    const char *H = m_header.data();
     m_majorVersion = GetU16(H + HdrMajorVersion);
     const quint32 SectorShift = GetU16(H + HdrSectorShift);
     if (GetU16(H + HdrByteOrder) != 0xFFFE)
@@ -60,10 +68,10 @@ HRESULT CompoundFileReader::ReadHeader()
     if (GetU32(H + HdrMiniStreamCutoff) != MiniStreamCutoff)
         return Refuse(STG_E_INVALIDHEADER, QStringLiteral("incorrect mini stream cutoff"));
     m_sectorSize = 1u << SectorShift;
-    if (quint64(m_file.size()) < m_sectorSize)
+    if (FileSize < m_sectorSize)
         return Refuse(STG_E_INVALIDHEADER, QStringLiteral("file is shorter than one sector"));
     // A last sector cut short by the writer still counts; its missing bytes read as 0.
-    m_sectorCount = (quint64(m_file.size()) - m_sectorSize + m_sectorSize - 1) / m_sectorSize;
+    m_sectorCount = (FileSize - m_sectorSize + m_sectorSize - 1) / m_sectorSize;
     if (m_sectorCount > MaxRegSect)
         return Refuse(STG_E_INVALIDHEADER,
                       QStringLiteral("file holds more sectors than the format can number"));
@@ -73,7 +81,8 @@ HRESULT CompoundFileReader::ReadHeader()
 
 HRESULT CompoundFileReader::ReadFat()
 {
-    const char *H = m_file.constData();
+    const char *H = m_header.data();
+    const quint64 FileSize = m_bytes.Size();
     const quint32 FatSectors = GetU32(H + HdrFatSectors);
     const quint32 DifatSectors = GetU32(H + HdrDifatSectors);
     if (FatSectors == 0)
@@ -92,6 +101,8 @@ HRESULT CompoundFileReader::ReadFat()
     for (int I = 0; I < HeaderDifatEntries && FatIds.size() < FatSectors; ++I)
         FatIds.push_back(GetU32(H + HdrDifat + 4 * I));
 
+    std::vector<char> Sector(m_sectorSize);
+    const char *D = Sector.data();
     const quint32 PerDifat = m_sectorSize / 4 - 1;
     quint32 Next = GetU32(H + HdrFirstDifatSector);
     for (quint32 Seen = 0; FatIds.size() < FatSectors; ++Seen) {
@@ -105,10 +116,11 @@ HRESULT CompoundFileReader::ReadFat()
             return Refuse(STG_E_DOCFILECORRUPT,
                           QStringLiteral("DIFAT sector %1 already in use").arg(Next));
         m_claimed[Next] = true;
-        const char *D = H + quint64(Next + 1) * m_sectorSize;
-        if (quint64(Next + 2) * m_sectorSize > quint64(m_file.size()))
+        if (quint64(Next + 2) * m_sectorSize > FileSize)
             return Refuse(STG_E_DOCFILECORRUPT,
                           QStringLiteral("DIFAT sector %1 is cut short").arg(Next));
+        if (!m_bytes.Read(SectorOffset(Next), Sector.data(), m_sectorSize))
+            return Refuse(STG_E_READFAULT, QStringLiteral("the file cannot be read"));
         for (quint32 I = 0; I < PerDifat && FatIds.size() < FatSectors; ++I)
             FatIds.push_back(GetU32(D + 4 * I));
         Next = GetU32(D + 4 * PerDifat);
@@ -123,10 +135,12 @@ HRESULT CompoundFileReader::ReadFat()
             return Refuse(STG_E_DOCFILECORRUPT,
                           QStringLiteral("FAT sector %1 already in use").arg(Id));
         m_claimed[Id] = true;
-        const quint64 Offset = quint64(Id + 1) * m_sectorSize;
+        const quint64 Offset = SectorOffset(Id);
+        if (!m_bytes.Read(Offset, Sector.data(), m_sectorSize))
+            return Refuse(STG_E_READFAULT, QStringLiteral("the file cannot be read"));
         for (quint32 I = 0; I < m_sectorSize / 4; ++I) {
             const quint64 At = Offset + 4 * I;
-            m_fat.push_back(At + 4 <= quint64(m_file.size()) ? GetU32(H + At) : FreeSect);
+            m_fat.push_back(At + 4 <= FileSize ? GetU32(D + 4 * I) : FreeSect);
         }
     }
     return S_OK;
@@ -163,55 +177,30 @@ QString CompoundFileReader::WalkChain(quint32 Start, quint64 Needed,
     }
     return {};
 }
-
-QByteArray CompoundFileReader::ReadSectors(const std::vector<quint32> &Chain, quint64 Size) const
+const char *CompoundFileReader::Entry(quint32 Id, char *Buffer) const
 {
-    QByteArray Data(qsizetype(Size), '\0');
-    quint64 Done = 0;
-    for (quint32 Sector : Chain) {
-        if (Done >= Size)
-            break;
-        const quint64 Offset = quint64(Sector + 1) * m_sectorSize;
-        const quint64 Available =
-            Offset < quint64(m_file.size()) ? quint64(m_file.size()) - Offset : 0;
-        const quint64 Count = std::min({quint64(m_sectorSize), Size - Done, Available});
-        if (Count > 0)
-            std::memcpy(Data.data() + Done, m_file.constData() + Offset, Count);
-        Done += std::min(quint64(m_sectorSize), Size - Done);
-    }
-    return Data;
-}
-
-QByteArray CompoundFileReader::ReadMiniSectors(const std::vector<quint32> &Chain,
-                                               quint64 Size) const
-{
-    QByteArray Data(qsizetype(Size), '\0');
-    quint64 Done = 0;
-    for (quint32 Sector : Chain) {
-        const quint64 Offset = quint64(Sector) * MiniSectorSize;
-        const quint64 Count = std::min(quint64(MiniSectorSize), Size - Done);
-        std::memcpy(Data.data() + Done, m_miniStream.constData() + Offset, Count);
-        Done += Count;
-    }
-    return Data;
+    const quint32 PerSector = m_sectorSize / DirectoryEntrySize;
+    const quint64 Offset = SectorOffset(m_directoryChain[Id / PerSector]) +
+                           quint64(Id % PerSector) * DirectoryEntrySize;
+    if (const char *InPlace = m_bytes.Span(Offset, DirectoryEntrySize))
+        return InPlace;
+    return m_bytes.Read(Offset, Buffer, DirectoryEntrySize) ? Buffer : nullptr;
 }
 
 HRESULT CompoundFileReader::ReadDirectory()
 {
-    std::vector<quint32> Chain;
-    const quint32 First = GetU32(m_file.constData() + HdrFirstDirectorySector);
+    const quint32 First = GetU32(m_header.data() + HdrFirstDirectorySector);
     if (First == EndOfChain)
         return Refuse(STG_E_DOCFILECORRUPT, QStringLiteral("directory has no sector"));
-    if (const QString Broken = WalkChain(First, 0, m_fat, m_claimed, Chain); !Broken.isEmpty())
+    if (const QString Broken = WalkChain(First, 0, m_fat, m_claimed, m_directoryChain);
+        !Broken.isEmpty())
         return Refuse(STG_E_DOCFILECORRUPT, QStringLiteral("directory chain: ") + Broken);
-    m_directory = ReadSectors(Chain, quint64(Chain.size()) * m_sectorSize);
-    const qsizetype Count = m_directory.size() / DirectoryEntrySize;
-    m_entries.resize(Count);
-    for (qsizetype I = 0; I < Count; ++I) {
-        m_entries[I].Raw = m_directory.constData() + I * DirectoryEntrySize;
-        m_entries[I].Type = quint8(m_entries[I].Raw[DirObjectType]);
-    }
-    if (m_entries.empty() || m_entries[0].Type != TypeRoot)
+    m_entryCount = quint64(m_directoryChain.size()) * (m_sectorSize / DirectoryEntrySize);
+    char Buffer[DirectoryEntrySize];
+    const char *Root = m_entryCount > 0 ? Entry(0, Buffer) : nullptr;
+    if (m_entryCount > 0 && !Root)
+        return Refuse(STG_E_READFAULT, QStringLiteral("the file cannot be read"));
+    if (!Root || quint8(Root[DirObjectType]) != TypeRoot)
         return Refuse(STG_E_DOCFILECORRUPT,
                       QStringLiteral("first directory entry is not the root entry"));
     return S_OK;
@@ -219,31 +208,33 @@ HRESULT CompoundFileReader::ReadDirectory()
 
 HRESULT CompoundFileReader::ReadMiniStream()
 {
-    const char *H = m_file.constData();
-    const char *Root = m_entries[0].Raw;
+    const char *H = m_header.data();
+    char Buffer[DirectoryEntrySize];
+    const char *Root = Entry(0, Buffer);
+    if (!Root)
+        return Refuse(STG_E_READFAULT, QStringLiteral("the file cannot be read"));
     quint64 Size = GetU64(Root + DirStreamSize);
     if (m_majorVersion == 3)
         Size &= 0xFFFFFFFFu;
     if (Size == 0)
         return S_OK;
-    if (Size > quint64(m_file.size()))
+    if (Size > m_bytes.Size())
         return Refuse(STG_E_DOCFILECORRUPT,
                       QStringLiteral("mini stream size %1 is larger than the file").arg(Size));
     const quint64 Needed = (Size + m_sectorSize - 1) / m_sectorSize;
-    std::vector<quint32> Chain;
     if (Needed > m_sectorCount)
         return Refuse(STG_E_DOCFILECORRUPT,
                       QStringLiteral("mini stream needs more sectors than the file holds"));
     if (const QString Broken =
-            WalkChain(GetU32(Root + DirStartSector), Needed, m_fat, m_claimed, Chain);
+            WalkChain(GetU32(Root + DirStartSector), Needed, m_fat, m_claimed, m_miniStreamChain);
         !Broken.isEmpty())
         return Refuse(STG_E_DOCFILECORRUPT, QStringLiteral("mini stream chain: ") + Broken);
-    m_miniStream = ReadSectors(Chain, Size);
+    m_miniStreamSize = Size;
 
     // With no mini FAT sectors the mini stream holds nothing reachable; its streams
     // then fail one by one.
     const quint32 MiniFatSectors = GetU32(H + HdrMiniFatSectors);
-    Chain.clear();
+    std::vector<quint32> Chain;
     if (MiniFatSectors > m_sectorCount)
         return Refuse(STG_E_DOCFILECORRUPT,
                       QStringLiteral("header lists %1 mini FAT sectors, more than the file holds")
@@ -254,20 +245,24 @@ HRESULT CompoundFileReader::ReadMiniStream()
             !Broken.isEmpty())
             return Refuse(STG_E_DOCFILECORRUPT, QStringLiteral("mini FAT chain: ") + Broken);
     }
-    const QByteArray Table = ReadSectors(Chain, quint64(Chain.size()) * m_sectorSize);
-    m_miniFat.resize(Table.size() / 4);
-    for (size_t I = 0; I < m_miniFat.size(); ++I)
-        m_miniFat[I] = GetU32(Table.constData() + 4 * I);
+    std::vector<char> Sector(m_sectorSize);
+    m_miniFat.reserve(Chain.size() * (m_sectorSize / 4));
+    for (quint32 Id : Chain) {
+        if (!m_bytes.Read(SectorOffset(Id), Sector.data(), m_sectorSize))
+            return Refuse(STG_E_READFAULT, QStringLiteral("the file cannot be read"));
+        for (quint32 I = 0; I < m_sectorSize / 4; ++I)
+            m_miniFat.push_back(GetU32(Sector.data() + 4 * I));
+    }
     m_miniClaimed.assign(Size / MiniSectorSize, false);
     return S_OK;
 }
 
-QString CompoundFileReader::ReadStreamData(quint64 Size, quint32 Start, QByteArray &Data)
+QString CompoundFileReader::ClaimStreamData(quint64 Size, quint32 Start)
 {
     std::vector<quint32> &Chain = m_streamChain; // one buffer for every stream
     if (Size == 0)
         return {};
-    if (Size > quint64(m_file.size()))
+    if (Size > m_bytes.Size())
         return QStringLiteral("stream size %1 is larger than the file").arg(Size);
     if (Size < MiniStreamCutoff) {
         const quint64 Needed = (Size + MiniSectorSize - 1) / MiniSectorSize;
@@ -276,7 +271,6 @@ QString CompoundFileReader::ReadStreamData(quint64 Size, quint32 Start, QByteArr
         if (const QString Broken = WalkChain(Start, Needed, m_miniFat, m_miniClaimed, Chain);
             !Broken.isEmpty())
             return QStringLiteral("mini sector chain: ") + Broken;
-        Data = ReadMiniSectors(Chain, Size);
         return {};
     }
     const quint64 Needed = (Size + m_sectorSize - 1) / m_sectorSize;
@@ -284,13 +278,35 @@ QString CompoundFileReader::ReadStreamData(quint64 Size, quint32 Start, QByteArr
         return QStringLiteral("stream needs more sectors than the file holds");
     if (const QString Broken = WalkChain(Start, Needed, m_fat, m_claimed, Chain); !Broken.isEmpty())
         return QStringLiteral("sector chain: ") + Broken;
-    Data = ReadSectors(Chain, Size);
     return {};
 }
 
-HRESULT CompoundFileReader::MakeElement(quint32 Id, Element::Ptr &Result)
+quint32 CompoundFileReader::Hash(quint32 Parent, const char16_t *Name, qsizetype Length) const
 {
-    const char *Raw = m_entries[Id].Raw;
+    quint32 H = 2166136261u ^ (Parent * 0x9E3779B1u);
+    for (qsizetype I = 0; I < Length; ++I)
+        H = (H ^ UpperOfElementChar(Name[I])) * 16777619u;
+    H ^= H >> 15;
+    H *= 0x2C1B3C6Du;
+    H ^= H >> 12;
+    return H;
+}
+
+bool CompoundFileReader::SameName(quint32 Number, const char16_t *Name, qsizetype Length) const
+{
+    const Item &Other = m_items[Number];
+    if (Other.NameLength != Length)
+        return false;
+    const char16_t *Kept = m_names.data() + Other.Name;
+    for (qsizetype I = 0; I < Length; ++I) {
+        if (Kept[I] != Name[I] && UpperOfElementChar(Kept[I]) != UpperOfElementChar(Name[I]))
+            return false;
+    }
+    return true;
+}
+
+HRESULT CompoundFileReader::AddItem(quint32 Id, quint32 Parent, const char *Raw)
+{
     const quint16 NameBytes = GetU16(Raw + DirNameLength);
     if (NameBytes < 2 || NameBytes > 64 || NameBytes % 2 != 0)
         return Refuse(STG_E_DOCFILECORRUPT,
@@ -300,73 +316,257 @@ HRESULT CompoundFileReader::MakeElement(quint32 Id, Element::Ptr &Result)
     int Length = 0;
     while (Length < NameBytes / 2 - 1 && GetU16(Raw + DirName + 2 * Length) != 0)
         ++Length;
-    QString Name(Length, Qt::Uninitialized);
-    for (int I = 0; I < Length; ++I)
-        Name[I] = QChar(GetU16(Raw + DirName + 2 * I));
-    if (Name.isEmpty())
+    if (Length == 0)
         return Refuse(STG_E_DOCFILECORRUPT,
                       QStringLiteral("directory entry %1 has an empty name").arg(Id));
 
-    const quint8 Type = m_entries[Id].Type;
-    Result = Type == TypeStream ? Element::NewStream(Name) : Element::NewStorage(Name);
-    std::memcpy(Result->Clsid.data(), Raw + DirClsid, Result->Clsid.size());
-    Result->StateBits = GetU32(Raw + DirStateBits);
-    Result->CreationTime = GetU64(Raw + DirCreationTime);
-    Result->ModifiedTime = GetU64(Raw + DirModifiedTime);
+    Item New;
+    New.Id = Id;
+    New.Parent = Parent;
+    New.Name = quint32(m_names.size());
+    New.NameLength = quint8(Length);
+    m_names.resize(m_names.size() + size_t(Length));
+    char16_t *Into = m_names.data() + New.Name;
+    for (int I = 0; I < Length; ++I)
+        Into[I] = char16_t(GetU16(Raw + DirName + 2 * I));
+    const quint8 Type = quint8(Raw[DirObjectType]);
+    New.IsStorage = Type != TypeStream;
+    QString Damage;
     if (Type == TypeStream) {
         quint64 Size = GetU64(Raw + DirStreamSize);
         if (m_majorVersion == 3)
             Size &= 0xFFFFFFFFu;
-        Result->Damage = ReadStreamData(Size, GetU32(Raw + DirStartSector), Result->Data);
-        if (Result->IsDamaged())
-            Result->Data.clear();
+        New.Start = GetU32(Raw + DirStartSector);
+        Damage = ClaimStreamData(Size, New.Start);
+        New.Damaged = !Damage.isEmpty();
+        New.Size = New.Damaged ? 0 : quint32(Size);
     }
+    const quint32 Number = quint32(m_items.size());
+    if (Number > 0) {
+        const char16_t *Name = m_names.data() + New.Name;
+        const quint32 Mask = quint32(m_slots.size() - 1);
+        quint32 Slot = Hash(Parent, Name, Length) & Mask;
+        for (; m_slots[Slot] != 0; Slot = (Slot + 1) & Mask) {
+            const quint32 Other = m_slots[Slot] - 1;
+            if (m_items[Other].Parent == Parent && SameName(Other, Name, Length))
+                return Refuse(STG_E_DOCFILECORRUPT,
+                              QStringLiteral("name \"%1\" appears twice in one storage")
+                                  .arg(QString(reinterpret_cast<const QChar *>(Name), Length)));
+        }
+        m_slots[Slot] = Number + 1;
+    }
+    if (New.Damaged)
+        m_damage.insert(Number, Damage);
+    m_items.push_back(New);
     return S_OK;
 }
 
-HRESULT CompoundFileReader::BuildTree(Element::Ptr &Root)
+HRESULT CompoundFileReader::BuildIndex()
 {
-    Element::Ptr Top;
-    if (HRESULT Result = MakeElement(0, Top); FAILED(Result))
+    // Four fifths full at most, however many of the entries are linked.
+    quint64 Slots = 16;
+    while (Slots * 4 < m_entryCount * 5)
+        Slots *= 2;
+    m_slots.assign(Slots, 0);
+    // Room for every entry and names of a usual length: growing them would
+    // hold the old and the new block at once.
+    m_items.reserve(m_entryCount);
+    m_names.reserve(m_entryCount * 8);
+    char Buffer[DirectoryEntrySize];
+    const char *Raw = Entry(0, Buffer);
+    if (!Raw)
+        return Refuse(STG_E_READFAULT, QStringLiteral("the file cannot be read"));
+    const quint32 RootChild = GetU32(Raw + DirChild);
+    if (HRESULT Result = AddItem(0, 0, Raw); FAILED(Result))
         return Result;
-    std::vector<bool> Visited(m_entries.size(), false);
+    std::vector<bool> Visited(m_entryCount, false);
     Visited[0] = true;
 
     // Every sibling and child link is followed once, without recursion, so that
     // list-shaped trees of any length and loops of any kind are handled alike.
-    std::vector<std::pair<quint32, Element *>> Pending;
-    Pending.emplace_back(GetU32(m_entries[0].Raw + DirChild), Top.get());
+    std::vector<std::pair<quint32, quint32>> Pending;
+    Pending.emplace_back(RootChild, 0);
     while (!Pending.empty()) {
         const auto [Id, Parent] = Pending.back();
         Pending.pop_back();
         if (Id == NoStream)
             continue;
-        if (Id >= m_entries.size())
+        if (Id >= m_entryCount)
             return Refuse(STG_E_DOCFILECORRUPT,
                           QStringLiteral("directory link to entry %1 out of range").arg(Id));
         if (Visited[Id])
             return Refuse(STG_E_DOCFILECORRUPT,
                           QStringLiteral("directory entry %1 linked twice").arg(Id));
         Visited[Id] = true;
-        const quint8 Type = m_entries[Id].Type;
+        Raw = Entry(Id, Buffer);
+        if (!Raw)
+            return Refuse(STG_E_READFAULT, QStringLiteral("the file cannot be read"));
+        const quint8 Type = quint8(Raw[DirObjectType]);
         if (Type != TypeStorage && Type != TypeStream)
             return Refuse(
                 STG_E_DOCFILECORRUPT,
                 QStringLiteral("linked directory entry %1 is of type %2").arg(Id).arg(Type));
-        Element::Ptr Item;
-        if (HRESULT Result = MakeElement(Id, Item); FAILED(Result))
+        const quint32 Left = GetU32(Raw + DirLeftSibling);
+        const quint32 Right = GetU32(Raw + DirRightSibling);
+        const quint32 Child = GetU32(Raw + DirChild);
+        if (HRESULT Result = AddItem(Id, Parent, Raw); FAILED(Result))
             return Result;
-        if (!Parent->Items.emplace(Item->Name, Item).second)
-            return Refuse(
-                STG_E_DOCFILECORRUPT,
-                QStringLiteral("name \"%1\" appears twice in one storage").arg(Item->Name));
-        const char *Raw = m_entries[Id].Raw;
-        Pending.emplace_back(GetU32(Raw + DirLeftSibling), Parent);
-        Pending.emplace_back(GetU32(Raw + DirRightSibling), Parent);
+        Pending.emplace_back(Left, Parent);
+        Pending.emplace_back(Right, Parent);
         if (Type == TypeStorage)
-            Pending.emplace_back(GetU32(Raw + DirChild), Item.get());
+            Pending.emplace_back(Child, quint32(m_items.size() - 1));
     }
-    Root = Top;
+    return S_OK;
+}
+
+QString CompoundFileReader::NameOf(quint32 Number) const
+{
+    const Item &It = m_items[Number];
+    return QString(reinterpret_cast<const QChar *>(m_names.data() + It.Name), It.NameLength);
+}
+
+quint32 CompoundFileReader::Find(quint32 Parent, const QString &Name) const
+{
+    if (Name.isEmpty() || Name.size() > MaxElementNameLength || m_slots.empty())
+        return None;
+    const auto *Wanted = reinterpret_cast<const char16_t *>(Name.constData());
+    const quint32 Mask = quint32(m_slots.size() - 1);
+    for (quint32 Slot = Hash(Parent, Wanted, Name.size()) & Mask; m_slots[Slot] != 0;
+         Slot = (Slot + 1) & Mask) {
+        const quint32 Number = m_slots[Slot] - 1;
+        if (m_items[Number].Parent == Parent && SameName(Number, Wanted, Name.size()))
+            return Number;
+    }
+    return None;
+}
+
+std::vector<quint32> CompoundFileReader::Children(quint32 Parent) const
+{
+    // Made at the first listing: a restore that only opens by name never needs them.
+    if (m_childStart.empty()) {
+        m_childStart.assign(m_items.size() + 1, 0);
+        for (quint32 Number = 1; Number < m_items.size(); ++Number)
+            ++m_childStart[m_items[Number].Parent + 1];
+        for (size_t I = 1; I < m_childStart.size(); ++I)
+            m_childStart[I] += m_childStart[I - 1];
+        m_children.resize(m_items.size() > 0 ? m_items.size() - 1 : 0);
+        std::vector<quint32> Next(m_childStart.begin(), m_childStart.end() - 1);
+        for (quint32 Number = 1; Number < m_items.size(); ++Number)
+            m_children[Next[m_items[Number].Parent]++] = Number;
+        const auto Less = [this](quint32 A, quint32 B) {
+            const Item &X = m_items[A];
+            const Item &Y = m_items[B];
+            if (X.NameLength != Y.NameLength)
+                return X.NameLength < Y.NameLength;
+            for (int I = 0; I < X.NameLength; ++I) {
+                const char16_t U = UpperOfElementChar(m_names[X.Name + I]);
+                const char16_t V = UpperOfElementChar(m_names[Y.Name + I]);
+                if (U != V)
+                    return U < V;
+            }
+            return false;
+        };
+        for (size_t I = 0; I + 1 < m_childStart.size(); ++I)
+            std::sort(m_children.begin() + m_childStart[I],
+                      m_children.begin() + m_childStart[I + 1], Less);
+    }
+    return std::vector<quint32>(m_children.begin() + m_childStart[Parent],
+                                m_children.begin() + m_childStart[Parent + 1]);
+}
+
+bool CompoundFileReader::Describe(quint32 Number, quint32 Mode, STATSTG &Info) const
+{
+    const Item &It = m_items[Number];
+    char Buffer[DirectoryEntrySize];
+    const char *Raw = Entry(It.Id, Buffer);
+    if (!Raw)
+        return false;
+    Info.pwcsName = NameOf(Number);
+    Info.type = It.IsStorage ? STGTY_STORAGE : STGTY_STREAM;
+    Info.cbSize = It.IsStorage ? 0 : It.Size;
+    Info.mtime = GetU64(Raw + DirModifiedTime);
+    Info.ctime = GetU64(Raw + DirCreationTime);
+    Info.grfMode = Mode;
+    std::memcpy(Info.clsid.data(), Raw + DirClsid, Info.clsid.size());
+    Info.grfStateBits = GetU32(Raw + DirStateBits);
+    return true;
+}
+
+bool CompoundFileReader::ReadData(quint32 Number, QByteArray &Data, bool Own) const
+{
+    const Item &It = m_items[Number];
+    const quint64 Size = It.Size;
+    Data.clear();
+    if (Size == 0)
+        return true;
+    if (Size < MiniStreamCutoff) {
+        // A mini sector never crosses a sector of the mini stream.
+        const auto Locate = [this](quint32 Mini, quint64 &Offset) {
+            const quint64 At = quint64(Mini) * MiniSectorSize;
+            if (Mini >= m_miniFat.size() || At / m_sectorSize >= m_miniStreamChain.size())
+                return false;
+            Offset = SectorOffset(m_miniStreamChain[At / m_sectorSize]) + At % m_sectorSize;
+            return true;
+        };
+        quint64 Offset = 0;
+        if (!Locate(It.Start, Offset))
+            return false;
+        if (Size <= quint64(MiniSectorSize) && !Own) {
+            if (const char *InPlace = m_bytes.Span(Offset, Size)) {
+                Data = QByteArray::fromRawData(InPlace, qsizetype(Size));
+                return true;
+            }
+        }
+        Data.resize(qsizetype(Size));
+        quint64 Done = 0;
+        for (quint32 Mini = It.Start;; Mini = m_miniFat[Mini]) {
+            if (!Locate(Mini, Offset))
+                return false;
+            const quint64 Count = std::min(quint64(MiniSectorSize), Size - Done);
+            if (!m_bytes.Read(Offset, Data.data() + Done, Count))
+                return false;
+            Done += Count;
+            if (Done == Size)
+                return true;
+        }
+    }
+    Data.resize(qsizetype(Size));
+    quint64 Done = 0;
+    for (quint32 Sector = It.Start;; Sector = m_fat[Sector]) {
+        if (Sector >= m_fat.size())
+            return false;
+        const quint64 Count = std::min(quint64(m_sectorSize), Size - Done);
+        if (!m_bytes.Read(SectorOffset(Sector), Data.data() + Done, Count))
+            return false;
+        Done += Count;
+        if (Done == Size)
+            return true;
+    }
+}
+
+HRESULT CompoundFileReader::BuildTree(Element::Ptr &Root) const
+{
+    std::vector<Element::Ptr> Made(m_items.size());
+    for (quint32 Number = 0; Number < m_items.size(); ++Number) {
+        const Item &It = m_items[Number];
+        STATSTG Info;
+        if (!Describe(Number, 0, Info))
+            return STG_E_READFAULT;
+        Element::Ptr E =
+            It.IsStorage ? Element::NewStorage(Info.pwcsName) : Element::NewStream(Info.pwcsName);
+        E->Clsid = Info.clsid;
+        E->StateBits = Info.grfStateBits;
+        E->CreationTime = Info.ctime;
+        E->ModifiedTime = Info.mtime;
+        if (It.Damaged)
+            E->Damage = DamageOf(Number);
+        else if (!It.IsStorage && !ReadData(Number, E->Data, true))
+            return STG_E_READFAULT;
+        if (Number > 0)
+            Made[It.Parent]->Items.emplace(E->Name, E);
+        Made[Number] = std::move(E);
+    }
+    Root = Made.empty() ? nullptr : Made[0];
     return S_OK;
 }
 

@@ -1,69 +1,125 @@
-// The reader that turns a compound file in memory into elements, refusing damage with a reason.
+// The reader that checks a compound file whole, refusing damage with a reason, and then finds its
+// elements.
 
 #pragma once
 
 #include "hx/Storage.h"
 #include "storage/CompoundFileFormat.h"
 #include "storage/Element.h"
+#include "storage/FileBytes.h"
 
-#include <QByteArray>
+#include <array>
+#include <QHash>
 #include <QString>
 #include <vector>
 
 namespace hx::cfb {
 
-// Reads a whole compound file held in memory into a tree of elements. Every index,
-// chain and size is checked against the file before it is used, and every sector may
-// belong to one chain only, so a damaged file cannot make it loop or allocate more
-// than the file holds. Damage to the header, the allocation tables or the directory
-// fails the whole file; a stream whose own chain is broken is kept, marked damaged.
-// Each refusal says which check failed, in the manner of olefile's defect messages.
+// Reads a compound file. Every index, chain and size is checked against the file
+// before it is used, and every sector may belong to one chain only, so a damaged
+// file cannot make it loop or allocate more than the file holds. Damage to the
+// header, the allocation tables or the directory fails the whole file; a stream
+// whose own chain is broken is kept, marked damaged. Each refusal says which
+// check failed, in the manner of olefile's defect messages.
+//
+// A file that passes is kept as a compact index of its elements (no element,
+// name or copy of the bytes is made for each): a storage's children are found
+// by a hash of their case-folded names, and a stream's bytes are read when it
+// is opened. BuildTree makes the elements of all of it, for a file to change.
 class CompoundFileReader
 {
 public:
-    explicit CompoundFileReader(const QByteArray &File);
+    // One element of the file. Number 0 is the root.
+    struct Item
+    {
+        quint32 Id = 0;     // its directory entry
+        quint32 Parent = 0; // the number of its storage
+        quint32 Name = 0;   // where its name begins in the names
+        quint32 Start = 0;  // a stream's first sector
+        quint32 Size = 0;   // a stream's size; 0 when damaged
+        quint8 NameLength = 0;
+        bool IsStorage = false;
+        bool Damaged = false;
+    };
+    static constexpr quint32 None = 0xFFFFFFFF;
 
-    HRESULT Read(Element::Ptr &Root);
+    CompoundFileReader() = default;
+    CompoundFileReader(const CompoundFileReader &) = delete;
+    CompoundFileReader &operator=(const CompoundFileReader &) = delete;
+
+    // The file to read; Read checks it.
+    FileBytes &Bytes() { return m_bytes; }
+    HRESULT Read();
     // Why Read failed, in words; empty after a read that succeeded.
     const QString &Reason() const { return m_reason; }
 
-private:
-    struct DirectoryEntry
-    {
-        const char *Raw = nullptr;
-        quint8 Type = TypeUnused;
-    };
+    const Item &At(quint32 Number) const { return m_items[Number]; }
+    QString NameOf(quint32 Number) const;
+    // The child of the storage Parent called Name (in the format's case-blind
+    // comparison), or None.
+    quint32 Find(quint32 Parent, const QString &Name) const;
+    // The children of Parent in the format's name order.
+    std::vector<quint32> Children(quint32 Parent) const;
+    // Why a damaged stream's bytes could not be read.
+    QString DamageOf(quint32 Number) const { return m_damage.value(Number); }
+    // Fills Info as Stat reports the element; false when the file cannot be read.
+    bool Describe(quint32 Number, quint32 Mode, STATSTG &Info) const;
+    // A stream's bytes. Unless Own is set they may be a view into the file held
+    // in memory, which lives as long as the reader. False when the file cannot
+    // be read.
+    bool ReadData(quint32 Number, QByteArray &Data, bool Own) const;
+    // The elements of the whole file.
+    HRESULT BuildTree(Element::Ptr &Root) const;
 
+private:
     HRESULT Refuse(HRESULT Result, const QString &Reason);
     HRESULT ReadHeader();
     HRESULT ReadFat();
     HRESULT ReadDirectory();
     HRESULT ReadMiniStream();
-    HRESULT BuildTree(Element::Ptr &Root);
-    HRESULT MakeElement(quint32 Id, Element::Ptr &Result);
-    // Why the stream's data cannot be read; empty when it was read.
-    QString ReadStreamData(quint64 Size, quint32 Start, QByteArray &Data);
+    HRESULT BuildIndex();
+    HRESULT AddItem(quint32 Id, quint32 Parent, const char *Raw);
+    // Checks the chain of a stream's sectors and claims them; returns why its
+    // bytes cannot be read, empty when they can.
+    QString ClaimStreamData(quint64 Size, quint32 Start);
 
     // Walks a chain of sectors in Table, claiming each one. Stops after Needed
     // sectors, or at the end of the chain when Needed is 0. Returns why the
     // chain is broken, empty when it is whole.
     QString WalkChain(quint32 Start, quint64 Needed, const std::vector<quint32> &Table,
                       std::vector<bool> &Claimed, std::vector<quint32> &Chain) const;
-    QByteArray ReadSectors(const std::vector<quint32> &Chain, quint64 Size) const;
-    QByteArray ReadMiniSectors(const std::vector<quint32> &Chain, quint64 Size) const;
+    // Directory entry Id: in place when the file is held whole, else in Buffer.
+    // Null when the file cannot be read.
+    const char *Entry(quint32 Id, char *Buffer) const;
+    quint64 SectorOffset(quint32 Sector) const { return quint64(Sector + 1) * m_sectorSize; }
+    quint32 Hash(quint32 Parent, const char16_t *Name, qsizetype Length) const;
+    bool SameName(quint32 Number, const char16_t *Name, qsizetype Length) const;
 
-    const QByteArray &m_file;
+    FileBytes m_bytes;
+    std::array<char, HeaderSize> m_header{};
     quint32 m_majorVersion = 3;
     quint32 m_sectorSize = 512;
     quint64 m_sectorCount = 0;
+    quint64 m_entryCount = 0;
+    quint64 m_miniStreamSize = 0;
     std::vector<quint32> m_fat;
     std::vector<quint32> m_miniFat;
+    std::vector<quint32> m_directoryChain;
+    std::vector<quint32> m_miniStreamChain;
+    // Only while Read checks the file.
     std::vector<bool> m_claimed;
     std::vector<bool> m_miniClaimed;
-    QByteArray m_directory;
-    std::vector<DirectoryEntry> m_entries;
     std::vector<quint32> m_streamChain;
-    QByteArray m_miniStream;
+
+    std::vector<Item> m_items;
+    std::vector<char16_t> m_names;
+    // Item number + 1 by the hash of its storage and folded name; 0 is free.
+    std::vector<quint32> m_slots;
+    QHash<quint32, QString> m_damage;
+    // Each storage's children in name order, from m_childStart[Number]; made
+    // at the first listing.
+    mutable std::vector<quint32> m_childStart;
+    mutable std::vector<quint32> m_children;
     QString m_reason;
 };
 

@@ -33,15 +33,13 @@ CompoundStorage::~CompoundStorage()
         m_document->CommitOnRelease();
 }
 
-// Elements inside a file are opened exclusively and never with more access than
-// their storage has; transacted mode is not offered.
-HRESULT CompoundStorage::CheckChildMode(quint32 Mode, bool Creating) const
+HRESULT CheckChildMode(quint32 StorageMode, quint32 Mode, bool Creating)
 {
     if ((Mode & 0x70) != STGM_SHARE_EXCLUSIVE || (Mode & STGM_TRANSACTED) || (Mode & 0x3) == 0x3)
         return STG_E_INVALIDFLAG;
     if (!Creating && (Mode & STGM_CREATE))
         return STG_E_INVALIDFLAG;
-    if ((Creating || AllowsWriting(Mode)) && !AllowsWriting(m_mode))
+    if ((Creating || AllowsWriting(Mode)) && !AllowsWriting(StorageMode))
         return STG_E_ACCESSDENIED;
     if (Creating && !AllowsWriting(Mode))
         return STG_E_INVALIDFLAG;
@@ -52,7 +50,7 @@ HRESULT CompoundStorage::PrepareCreate(const QString &Name, quint32 Mode)
 {
     if (m_item->Removed)
         return STG_E_REVERTED;
-    if (HRESULT Result = CheckChildMode(Mode, true); FAILED(Result))
+    if (HRESULT Result = CheckChildMode(m_mode, Mode, true); FAILED(Result))
         return Result;
     if (!IsValidElementName(Name))
         return STG_E_INVALIDNAME;
@@ -72,7 +70,7 @@ HRESULT CompoundStorage::FindChild(const QString &Name, quint32 Mode, bool WantS
     ClearErrorInfo();
     if (m_item->Removed)
         return STG_E_REVERTED;
-    if (HRESULT Result = CheckChildMode(Mode, false); FAILED(Result))
+    if (HRESULT Result = CheckChildMode(m_mode, Mode, false); FAILED(Result))
         return Result;
     if (!IsValidElementName(Name))
         return STG_E_INVALIDNAME;

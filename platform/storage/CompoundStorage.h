@@ -27,7 +27,6 @@ public:
     HRESULT Stat(STATSTG &Info) override;
 
 private:
-    HRESULT CheckChildMode(quint32 Mode, bool Creating) const;
     HRESULT PrepareCreate(const QString &Name, quint32 Mode);
     HRESULT FindChild(const QString &Name, quint32 Mode, bool WantStorage,
                       Element::Ptr &Child) const;
@@ -37,6 +36,10 @@ private:
     quint32 m_mode;
     bool m_isRoot;
 };
+
+// Elements inside a file are opened exclusively and never with more access than
+// their storage (open in StorageMode) has; transacted mode is not offered.
+HRESULT CheckChildMode(quint32 StorageMode, quint32 Mode, bool Creating);
 
 // Fills Info for an element as Stat and EnumElements report it.
 STATSTG ElementInfo(const Element &Item, quint32 Mode);

@@ -22,22 +22,52 @@ CompoundStream::CompoundStream(std::shared_ptr<CompoundDocument> Document, Eleme
 {
 }
 
+HRESULT ReadBytes(const QByteArray &Data, quint64 &Position, void *Buffer, quint32 Count,
+                  quint32 *Done)
+{
+    if (!Buffer && Count > 0)
+        return STG_E_INVALIDPOINTER;
+    const quint64 Size = quint64(Data.size());
+    const quint64 Moved = Position < Size ? std::min<quint64>(Count, Size - Position) : 0;
+    if (Moved > 0)
+        std::memcpy(Buffer, Data.constData() + Position, Moved);
+    Position += Moved;
+    if (Done)
+        *Done = quint32(Moved);
+    return S_OK;
+}
+
+HRESULT SeekIn(quint64 Size, quint64 &Position, qint64 Move, quint32 Origin, quint64 *NewPosition)
+{
+    qint64 Base = 0;
+    switch (Origin) {
+    case STREAM_SEEK_SET:
+        break;
+    case STREAM_SEEK_CUR:
+        Base = qint64(Position);
+        break;
+    case STREAM_SEEK_END:
+        Base = qint64(Size);
+        break;
+    default:
+        return STG_E_INVALIDFUNCTION;
+    }
+    if ((Move < 0 && Base + Move < 0) ||
+        (Move > 0 && Base > std::numeric_limits<qint64>::max() - Move))
+        return STG_E_INVALIDFUNCTION;
+    Position = quint64(Base + Move);
+    if (NewPosition)
+        *NewPosition = Position;
+    return S_OK;
+}
+
 HRESULT CompoundStream::Read(void *Buffer, quint32 Count, quint32 *Done)
 {
     if (Done)
         *Done = 0;
     if (m_item->Removed)
         return STG_E_REVERTED;
-    if (!Buffer && Count > 0)
-        return STG_E_INVALIDPOINTER;
-    const quint64 Size = quint64(m_item->Data.size());
-    const quint64 Moved = m_position < Size ? std::min<quint64>(Count, Size - m_position) : 0;
-    if (Moved > 0)
-        std::memcpy(Buffer, m_item->Data.constData() + m_position, Moved);
-    m_position += Moved;
-    if (Done)
-        *Done = quint32(Moved);
-    return S_OK;
+    return ReadBytes(m_item->Data, m_position, Buffer, Count, Done);
 }
 
 HRESULT CompoundStream::Write(const void *Buffer, quint32 Count, quint32 *Done)
@@ -69,26 +99,7 @@ HRESULT CompoundStream::Seek(qint64 Move, quint32 Origin, quint64 *NewPosition)
 {
     if (m_item->Removed)
         return STG_E_REVERTED;
-    qint64 Base = 0;
-    switch (Origin) {
-    case STREAM_SEEK_SET:
-        break;
-    case STREAM_SEEK_CUR:
-        Base = qint64(m_position);
-        break;
-    case STREAM_SEEK_END:
-        Base = qint64(m_item->Data.size());
-        break;
-    default:
-        return STG_E_INVALIDFUNCTION;
-    }
-    if ((Move < 0 && Base + Move < 0) ||
-        (Move > 0 && Base > std::numeric_limits<qint64>::max() - Move))
-        return STG_E_INVALIDFUNCTION;
-    m_position = quint64(Base + Move);
-    if (NewPosition)
-        *NewPosition = m_position;
-    return S_OK;
+    return SeekIn(quint64(m_item->Data.size()), m_position, Move, Origin, NewPosition);
 }
 
 HRESULT CompoundStream::SetSize(quint64 NewSize)

@@ -30,4 +30,10 @@ private:
     quint64 m_position = 0;
 };
 
+// A stream's Read over its bytes from Position, which it moves on.
+HRESULT ReadBytes(const QByteArray &Data, quint64 &Position, void *Buffer, quint32 Count,
+                  quint32 *Done);
+// A stream's Seek in bytes of Size, moving Position.
+HRESULT SeekIn(quint64 Size, quint64 &Position, qint64 Move, quint32 Origin, quint64 *NewPosition);
+
 } // namespace hx::cfb

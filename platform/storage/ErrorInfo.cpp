@@ -19,7 +19,9 @@ namespace cfb {
 
 void ClearErrorInfo()
 {
-    LastError = StgErrorInfo();
+    // Every open clears it: most find it clear already.
+    if (LastError.Result != S_OK || !LastError.Reason.isNull())
+        LastError = StgErrorInfo();
 }
 
 HRESULT SetErrorInfo(HRESULT Result, const QString &Reason)

@@ -7,6 +7,7 @@
 #include "storage/CompoundFileReader.h"
 #include "storage/CompoundStorage.h"
 #include "storage/ErrorInfo.h"
+#include "storage/ReadOnlyStorage.h"
 
 #include <cerrno>
 #include <QFile>
@@ -66,7 +67,10 @@ HRESULT StgOpenStorage(const QString &FileName, quint32 Mode, IStoragePtr &Stora
             qCDebug(lcStorage).noquote() << "refused" << FileName << "-" << Info.Reason;
         return Result;
     }
-    Storage = std::make_shared<cfb::CompoundStorage>(Document, Document->Root(), Mode, true);
+    if (Document->Root())
+        Storage = std::make_shared<cfb::CompoundStorage>(Document, Document->Root(), Mode, true);
+    else
+        Storage = std::make_shared<cfb::ReadOnlyStorage>(Document, 0, Mode, true);
     return S_OK;
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 namespace hx {
@@ -14,10 +15,13 @@ class IStorage;
 namespace HxSetting {
 
 // While one lives, every THxStorage of the thread keeps the innermost storage
-// of each path it opens below a root, and a later wrapper opening the same
-// path below the same root takes it from here: the settings of one form
-// share "THxSettings" and often deeper levels, which then open once per save
-// or restore instead of once per setting.
+// of each path it opens below a root, and its parent, and a later wrapper
+// opening the same path below the same root takes it from here, or opens only
+// the last level from the parent (which it then does not keep): the settings
+// of one form share "THxSettings" and often deeper levels, which then open
+// once per save or restore instead of once per setting. Only the paths opened
+// last are kept, so that a form of many components holds a few storages open,
+// not one for each.
 class StoragePathScope
 {
 public:
@@ -32,7 +36,11 @@ public:
                      const std::shared_ptr<hx::IStorage> &Storage);
 
 private:
+    static constexpr qsizetype Limit = 64;
+
     QHash<QString, std::shared_ptr<hx::IStorage>> FPaths;
+    QList<QString> FOrder; // the kept paths, the oldest at FNext once full
+    qsizetype FNext = 0;
     const hx::IStorage *FRoot = nullptr; // the root every kept path is below
     StoragePathScope *FOuter;
 };

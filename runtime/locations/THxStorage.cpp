@@ -171,22 +171,34 @@ bool THxStorage::DestroyStream(const QString &Path, const QString &Name)
 
 bool THxStorage::OpenPath(const QString &Path, bool Create)
 {
-    if (!Path.isEmpty()) {
-        if (std::shared_ptr<hx::IStorage> Kept = StoragePathScope::Find(d->FStorage.get(), Path)) {
-            if (d->FSubStorageOpen)
-                CloseSubStorage();
-            d->FSubStorage = std::move(Kept);
-            d->FSubStorageOpen = true;
-        } else {
-            QStringList Names;
-            ParsePathName(Path, Names);
-            if (!OpenSubStorage(d->FStorage, Names, Create))
-                return false;
-            StoragePathScope::Keep(d->FStorage.get(), Path, d->FSubStorage);
-        }
-    } else if (!d->FSubStorageOpen) {
-        return false;
+    if (Path.isEmpty())
+        return d->FSubStorageOpen;
+    const hx::IStorage *root = d->FStorage.get();
+    if (std::shared_ptr<hx::IStorage> Kept = StoragePathScope::Find(root, Path)) {
+        if (d->FSubStorageOpen)
+            CloseSubStorage();
+        d->FSubStorage = std::move(Kept);
+        d->FSubStorageOpen = true;
+        return true;
     }
+    const qsizetype cut = Path.lastIndexOf(u'\\');
+    const QString parentPath = cut > 0 ? Path.left(cut) : QString();
+    if (std::shared_ptr<hx::IStorage> parent =
+            cut > 0 ? StoragePathScope::Find(root, parentPath) : nullptr) {
+        // One level below a kept parent opens as cheaply as it is kept:
+        // it is not, so that the components of a form, each a path of its
+        // own, do not churn the kept paths.
+        QStringList Names{Path.mid(cut + 1)};
+        return OpenSubStorage(parent, Names, Create);
+    } else {
+        QStringList Names;
+        ParsePathName(Path, Names);
+        if (!OpenSubStorage(d->FStorage, Names, Create))
+            return false;
+        if (cut > 0 && !d->FStorages.empty())
+            StoragePathScope::Keep(root, parentPath, d->FStorages.back());
+    }
+    StoragePathScope::Keep(root, Path, d->FSubStorage);
     return true;
 }
 
@@ -348,8 +360,21 @@ void StoragePathScope::Keep(const hx::IStorage *Root, const QString &Path,
     // One root to a scope: the first wrapper's.
     if (!scope->FRoot)
         scope->FRoot = Root;
-    if (scope->FRoot == Root)
-        scope->FPaths.insert(Path, Storage);
+    if (scope->FRoot != Root)
+        return;
+    auto kept = scope->FPaths.find(Path);
+    if (kept != scope->FPaths.end()) {
+        kept.value() = Storage;
+        return;
+    }
+    if (scope->FOrder.size() < Limit) {
+        scope->FOrder.append(Path);
+    } else {
+        scope->FPaths.remove(scope->FOrder.at(scope->FNext));
+        scope->FOrder[scope->FNext] = Path;
+        scope->FNext = (scope->FNext + 1) % Limit;
+    }
+    scope->FPaths.insert(Path, Storage);
 }
 
 } // namespace HxSetting

@@ -78,9 +78,12 @@ TEST_F(CompoundFileTest, LargeFileNeedingDifatReadsBack)
     }
     const QByteArray File = ReadFile(FilePath());
     EXPECT_GT(quint8(File[72]), 0); // DIFAT sector count in the header
-    hx::IStoragePtr Root = OpenFile(Read);
-    EXPECT_EQ(GetStream(Root, QStringLiteral("Big")), Big);
-    EXPECT_EQ(GetStream(Root, QStringLiteral("Small")), Pattern(100, 4));
+    // Read in blocks, both when it is only read and when it is opened to change.
+    for (const quint32 Mode : {Read, Open}) {
+        hx::IStoragePtr Root = OpenFile(Mode);
+        EXPECT_EQ(GetStream(Root, QStringLiteral("Big")), Big);
+        EXPECT_EQ(GetStream(Root, QStringLiteral("Small")), Pattern(100, 4));
+    }
 }
 
 TEST_F(CompoundFileTest, ManySiblingsFindEachOtherByName)
@@ -120,15 +123,21 @@ TEST_F(CompoundFileTest, NamesFollowTheFormatsRules)
 // Shorter names first, then by upper-cased code units.
 TEST_F(CompoundFileTest, EnumElementsInTheFormatsNameOrder)
 {
-    hx::IStoragePtr Root = CreateFile();
-    for (const char *Name : {"bb", "B", "a", "AAA", "Ab"})
-        PutStream(Root, QString::fromLatin1(Name), "x");
-    QList<hx::STATSTG> Elements;
-    ASSERT_EQ(Root->EnumElements(Elements), hx::S_OK);
-    QStringList Names;
-    for (const hx::STATSTG &E : Elements)
-        Names.append(E.pwcsName);
-    EXPECT_EQ(Names, QStringList({"a", "B", "Ab", "bb", "AAA"}));
+    const auto Names = [](const hx::IStoragePtr &Storage) {
+        QList<hx::STATSTG> Elements;
+        EXPECT_EQ(Storage->EnumElements(Elements), hx::S_OK);
+        QStringList Found;
+        for (const hx::STATSTG &E : Elements)
+            Found.append(E.pwcsName);
+        return Found;
+    };
+    {
+        hx::IStoragePtr Root = CreateFile();
+        for (const char *Name : {"bb", "B", "a", "AAA", "Ab"})
+            PutStream(Root, QString::fromLatin1(Name), "x");
+        EXPECT_EQ(Names(Root), QStringList({"a", "B", "Ab", "bb", "AAA"}));
+    }
+    EXPECT_EQ(Names(OpenFile(Read)), QStringList({"a", "B", "Ab", "bb", "AAA"}));
 }
 
 TEST_F(CompoundFileTest, ExistingStreamIsOpenedAtItsStartAndNotShortened)
