@@ -39,9 +39,10 @@ inline void THxFormSettingsPrivate::VisitEach(Pass Direction, Visit &&Apply)
         // A bound path that leads nowhere now (a widget already destroyed, a
         // misspelt or renamed path) is left out of a save: every location
         // keeps what it stored for it, and no handler is asked to store it.
+        THxSettingPrivate *fields = THxSettingPrivate::get(setting);
         if (Direction == THxFormSettingsPrivate::Pass::Save && !FDesigning &&
-            !setting->GetBoundProperty().isEmpty() && setting->GetRelAppSetting().isEmpty() &&
-            !THxSettingPrivate::get(setting)->TargetResolves()) {
+            !fields->FBoundProperty.isEmpty() && fields->FRelAppSetting.isEmpty() &&
+            !fields->TargetResolves()) {
             WarnUnresolved(setting, UnresolvedAt::Save);
             continue;
         }

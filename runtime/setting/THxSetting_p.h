@@ -81,20 +81,26 @@ public:
 
     THxSetting *const q_ptr;
 
-    // Fields, in the order of the data model.
-    QString FName;
-    THxSmallVariant FValue;
-    THxSmallVariant FInitValue;
-    QString FBoundProperty;
-    QString FRelAppSetting;
+    // What every save and restore of a setting reads comes first, in a few
+    // cache lines: a large form goes through all of them in one pass, and
+    // the widgets it writes keep the caches busy in between.
     bool FEncrypted = false;
-    QString FTrueText;
-    QString FFalseText;
     bool FWritingProperty = false;
     bool FReadingProperty = false;
-    // Guarded: the designer may delete the component while the setting lives.
-    QPointer<QObject> FComponent;
-    QPointer<QObject> FLookupRoot;
+    // Set while a restore stores what it read: the write accessors then leave
+    // the property alone, and the restore writes it once when it is done.
+    bool FHoldWriteBack = false;
+    // The bound path led nowhere when the initial value was to be taken:
+    // whatever the property holds once it resolves counts as changed.
+    bool FInitUnknown = false;
+    // The last RestoreFromStream found this setting's record but could not
+    // read it.
+    bool FRecordUnreadable = false;
+    mutable bool FUniqueNameKnown = false;
+    THxSmallVariant FValue;
+    QString FBoundProperty;
+    QString FRelAppSetting;
+    mutable QByteArray FUniqueNameUtf8;
 
     struct BoundTarget
     {
@@ -107,9 +113,17 @@ public:
         quint64 Generation = 0;
     };
     BoundTarget FTarget;
+    THxSmallVariant FInitValue;
+
+    // The other fields of the data model.
+    QString FName;
+    QString FTrueText;
+    QString FFalseText;
+    // Guarded: the designer may delete the component while the setting lives.
+    QPointer<QObject> FComponent;
+    QPointer<QObject> FLookupRoot;
+
     mutable QString FUniqueName;
-    mutable QByteArray FUniqueNameUtf8;
-    mutable bool FUniqueNameKnown = false;
     // GetStorageInfo's answer, made once for each Name and BoundProperty.
     mutable QString FStoragePath;
     mutable QString FStreamName;
@@ -119,15 +133,6 @@ public:
     mutable QString FRegistryKeyName;
     mutable QString FRegistryValueName;
     mutable bool FRegistryNameKnown = false;
-    // Set while a restore stores what it read: the write accessors then leave
-    // the property alone, and the restore writes it once when it is done.
-    bool FHoldWriteBack = false;
-    // The bound path led nowhere when the initial value was to be taken:
-    // whatever the property holds once it resolves counts as changed.
-    bool FInitUnknown = false;
-    // The last RestoreFromStream found this setting's record but could not
-    // read it.
-    bool FRecordUnreadable = false;
 };
 
 } // namespace HxSetting
