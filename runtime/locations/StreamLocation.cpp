@@ -172,7 +172,7 @@ const QString Signature = QStringLiteral("HX10");
 // out of the settings stream (it still travels through the other locations).
 bool InSettingsStream(const THxSetting *Setting)
 {
-    return !THxSettingPrivate::get(Setting)->UniqueName().isEmpty();
+    return !THxSettingPrivate::get(Setting)->UniqueNameUtf8().isEmpty();
 }
 
 [[noreturn]] void UnexpectedContents()
@@ -238,8 +238,9 @@ private:
         while (FBuffer.size() < Count) {
             const qsizetype at = FBuffer.size();
             const qint64 want = qMax(Block, Count - at);
-            const qint64 room = FStream->isSequential() ? qMin(want, Count - at)
-                                                        : qMin(want, FStream->size() - FStream->pos());
+            const qint64 room = FStream->isSequential()
+                                    ? qMin(want, Count - at)
+                                    : qMin(want, FStream->size() - FStream->pos());
             if (room <= 0)
                 return false;
             FBuffer.resize(at + qMin(room, Block));

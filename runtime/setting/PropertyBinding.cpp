@@ -426,6 +426,11 @@ void THxSettingPrivate::WriteToProperty(QObject *Instance, const hx::PropInfo &P
 
 bool THxSettingPrivate::ResolveTarget()
 {
+    // While the owner's index stands as it was, nothing below the owner came,
+    // went or was renamed, and this setting is still the owner's: leaving it
+    // would have changed the index as well.
+    if (FTarget.Object && FTarget.Index && FTarget.Index->Generation() == FTarget.Generation)
+        return true;
     QObject *owner = q_func()->Owner();
     if (!owner)
         return false;

@@ -20,6 +20,25 @@ public:
     static THxSettingPrivate *get(THxSetting *Setting) { return Setting->d_func(); }
     static const THxSettingPrivate *get(const THxSetting *Setting) { return Setting->d_func(); }
 
+    // A pass over a large form's settings waits on memory more than it
+    // computes: these ask for what a save or restore of a setting reads
+    // first, a few settings before its turn. The object itself, then (once
+    // that has arrived) its fields, then (once those have) the name and the
+    // bound object they point to.
+    static void PrefetchObject(const THxSetting *Setting) { Prefetch(Setting); }
+    static void PrefetchFields(const THxSetting *Setting)
+    {
+        const char *fields = reinterpret_cast<const char *>(get(Setting));
+        for (size_t line = 0; line < HotBytes; line += 64)
+            Prefetch(fields + line);
+    }
+    static void PrefetchReferenced(const THxSetting *Setting)
+    {
+        const THxSettingPrivate *d = get(Setting);
+        Prefetch(d->FUniqueNameUtf8.constData());
+        Prefetch(d->FTarget.Object);
+    }
+
     // The refresh every read accessor begins with and the write-back every
     // write accessor ends with, for a bound setting.
     void Refresh();
@@ -79,6 +98,15 @@ public:
     bool ReadScrambled(const QByteArray &Block, int Modulus, const QByteArray &CheckWord);
     QByteArray ScrambleKey() const;
 
+    static void Prefetch(const void *Address)
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(Address);
+#else
+        Q_UNUSED(Address);
+#endif
+    }
+
     THxSetting *const q_ptr;
 
     // What every save and restore of a setting reads comes first, in a few
@@ -114,6 +142,7 @@ public:
     };
     BoundTarget FTarget;
     THxSmallVariant FInitValue;
+    static constexpr size_t HotBytes = 320; // the fields above, about
 
     // The other fields of the data model.
     QString FName;
