@@ -12,20 +12,54 @@ namespace {
 constexpr qsizetype MaxLineLength = 80;
 constexpr char HexDigits[] = "0123456789abcdef";
 
-void AppendQuoted(QByteArray &Out, const QString &Text)
+void AppendQuoted(QByteArray &Out, QStringView Text)
 {
-    const QByteArray utf8 = Text.toUtf8();
     Out += '"';
-    if (!utf8.contains('\\') && !utf8.contains('"')) {
-        Out += utf8;
+    // Names and texts are nearly always ASCII: those go in as they are, with
+    // no UTF-8 copy; anything else through the encoder.
+    bool ascii = true;
+    qsizetype escapes = 0;
+    for (const QChar c : Text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+        escapes += c == u'\\' || c == u'"';
+    }
+    if (ascii) {
+        const qsizetype at = Out.size();
+        Out.resize(at + Text.size() + escapes);
+        char *to = Out.data() + at;
+        for (const QChar c : Text) {
+            const char byte = char(c.unicode());
+            if (byte == '\\' || byte == '"')
+                *to++ = '\\';
+            *to++ = byte;
+        }
     } else {
-        for (char c : utf8) {
-            if (c == '\\' || c == '"')
-                Out += '\\';
-            Out += c;
+        const QByteArray utf8 = Text.toUtf8();
+        if (!utf8.contains('\\') && !utf8.contains('"')) {
+            Out += utf8;
+        } else {
+            for (char c : utf8) {
+                if (c == '\\' || c == '"')
+                    Out += '\\';
+                Out += c;
+            }
         }
     }
     Out += '"';
+}
+
+// Eight lower-case hex digits, leading zeros kept.
+void AppendDword(QByteArray &Out, quint32 Value)
+{
+    char digits[8];
+    for (int i = 7; i >= 0; --i) {
+        digits[i] = HexDigits[Value & 15];
+        Value >>= 4;
+    }
+    Out.append(digits, 8);
 }
 
 void AppendHexList(QByteArray &Out, qsizetype LineStart, const QByteArray &Data)
@@ -78,7 +112,7 @@ void RegFileWriter::WriteValue(QByteArray &Out, const RegValue &Value)
         AppendQuoted(Out, RegValueData::ToString(Value.Data));
     } else if (Value.Type == REG_DWORD && Value.Data.size() == 4) {
         Out += "dword:";
-        Out += QByteArray::number(RegValueData::ToDword(Value.Data), 16).rightJustified(8, '0');
+        AppendDword(Out, RegValueData::ToDword(Value.Data));
     } else {
         if (Value.Type == REG_BINARY) {
             Out += "hex:";
@@ -94,8 +128,13 @@ void RegFileWriter::WriteValue(QByteArray &Out, const RegValue &Value)
 QByteArray RegFileWriter::Write(const RegTree &Tree, RootKey Root, const QString &Path)
 {
     const QByteArray rootName = RootKeyName(Root).toLatin1();
+    // Room for the whole text at once: a section line per key and a short
+    // line per value, most of them numbers.
+    qsizetype values = 0;
+    for (const RegKey &key : Tree.Keys())
+        values += key.Values.size();
     QByteArray out;
-    out.reserve(64 + Tree.Keys().size() * 64);
+    out.reserve(64 + Tree.Keys().size() * 64 + values * 32);
     out += "Windows Registry Editor Version 5.00\n\n";
 
     const QString folded = RegTree::FoldPath(Path);

@@ -120,19 +120,26 @@ RegKey &RegTree::EnsureKey(const RegPath &Path)
     Changed(FKeys.isDetached() ? Changes::Values : Changes::Keys);
     if (const RegKey *key = Cached(Path.Folded))
         return const_cast<RegKey &>(*key);
-    auto it = FKeys.find(Path.Folded);
-    if (it != FKeys.end()) {
+    // One search finds the key or the place it goes.
+    auto it = FKeys.lowerBound(Path.Folded);
+    if (it != FKeys.end() && it.key() == Path.Folded) {
         Cache(Path.Folded, &it.value());
         return it.value();
     }
     // The parent keeps the spelling it was created with; only the new element
-    // takes the caller's.
+    // takes the caller's. Its folded path is this one's up to the last
+    // separator, and it sorts before this one: the place found stays right.
     Changed(Changes::Keys);
-    const RegKey &parent = EnsureKey(RegPath(ParentPath(Path.Path)));
+    const qsizetype slash = Path.Path.lastIndexOf(u'\\');
+    const qsizetype foldedSlash = Path.Folded.lastIndexOf(FoldedSeparator);
+    const RegKey &parent =
+        EnsureKey(slash < 0 || foldedSlash < 0
+                      ? RegPath(ParentPath(Path.Path))
+                      : RegPath(Path.Path.left(slash), Path.Folded.left(foldedSlash)));
     RegKey key;
     const QString name = LastElement(Path.Path);
     key.Path = parent.Path.isEmpty() ? name : parent.Path + u'\\' + name;
-    RegKey &inserted = FKeys.insert(Path.Folded, key).value();
+    RegKey &inserted = FKeys.insert(it, Path.Folded, key).value();
     Cache(Path.Folded, &inserted);
     return inserted;
 }

@@ -52,6 +52,14 @@ public:
     }
     /// The record position of entry Index.
     qint32 Position(qsizetype Index) const { return FPositions.at(Index); }
+    /// Room for Entries more entries whose names take NameBytes bytes in all,
+    /// so that a table read from a stream is allocated once.
+    void Reserve(qsizetype Entries, qsizetype NameBytes)
+    {
+        FBytes.reserve(FBytes.size() + NameBytes);
+        FEnds.reserve(FEnds.size() + Entries);
+        FPositions.reserve(FPositions.size() + Entries);
+    }
     /// Removes every entry.
     void Clear()
     {
@@ -69,24 +77,24 @@ private:
         quint32 Hash = 0;
         qint32 Entry = -1; // -1: empty
     };
-    // The slot of the first entry whose folded name is Folded, or the empty
-    // slot where it would go.
-    Slot &Find(QByteArrayView Folded, quint32 Hash) const;
-    // Enters entry Index, unless an earlier entry has its name.
-    void Enter(qsizetype Index, QByteArrayView Folded, quint32 Hash) const;
-    // Room for one more entry.
-    void Reserve() const;
-    void Grow() const;
+    // The slot of the first entry whose name folds as Name does, or the
+    // empty slot where it would go.
+    Slot &Find(QByteArrayView Name, quint32 Hash) const;
+    // Enters entry Index, unless an earlier entry has its name; returns the
+    // entry that holds the name now.
+    qint32 Enter(qsizetype Index) const;
+    // Slots for every entry there is.
+    void ReserveSlots() const;
 
     QByteArray FBytes;   // the names, one after another
     QList<qint32> FEnds; // where each name ends in FBytes
     QList<qint32> FPositions;
-    // Open addressing over the folded names of the first FIndexed entries:
-    // a save only appends, and a restore asks for the names mostly in the
-    // order they were written, so the entries are entered as the lookups
-    // reach them, and the index is complete only once a lookup misses.
+    // Open addressing over the folded names of the first FIndexed entries,
+    // hashed as they are folded: a save only appends, and a restore asks for
+    // the names mostly in the order they were written, so the entries are
+    // entered as the lookups reach them, and the index is complete only once
+    // a lookup misses.
     mutable std::vector<Slot> FSlots;
-    mutable qsizetype FUsed = 0;
     mutable qsizetype FIndexed = 0;
     mutable qsizetype FExpected = 0; // the entry the next lookup is expected to find
 };

@@ -35,13 +35,24 @@ inline void THxFormSettingsPrivate::VisitEach(Pass Direction, Visit &&Apply)
     // compare with: what it holds is saved, and is its initial value from then on.
     const QList<THxSetting *> foundNow =
         ResolvePending(Direction == THxFormSettingsPrivate::Pass::Restore);
-    for (THxSetting *setting : std::as_const(FSettings)) {
+    const auto first = FSettings.cbegin();
+    const auto last = FSettings.cend();
+    for (auto it = first; it != last; ++it) {
+        THxSetting *setting = *it;
+        // Memory asked for ahead, in three steps (see THxSettingPrivate).
+        if (last - it > 8)
+            THxSettingPrivate::PrefetchObject(it[8]);
+        if (last - it > 4)
+            THxSettingPrivate::PrefetchFields(it[4]);
+        if (last - it > 2)
+            THxSettingPrivate::PrefetchReferenced(it[2]);
         // A bound path that leads nowhere now (a widget already destroyed, a
         // misspelt or renamed path) is left out of a save: every location
         // keeps what it stored for it, and no handler is asked to store it.
+        THxSettingPrivate *fields = THxSettingPrivate::get(setting);
         if (Direction == THxFormSettingsPrivate::Pass::Save && !FDesigning &&
-            !setting->GetBoundProperty().isEmpty() && setting->GetRelAppSetting().isEmpty() &&
-            !THxSettingPrivate::get(setting)->TargetResolves()) {
+            !fields->FBoundProperty.isEmpty() && fields->FRelAppSetting.isEmpty() &&
+            !fields->TargetResolves()) {
             WarnUnresolved(setting, UnresolvedAt::Save);
             continue;
         }

@@ -55,11 +55,17 @@ void THxSetting::GetRegistryKeyName(const QString &BaseKey, QString &KeyName,
         if (!d->FName.isEmpty()) {
             d->FRegistryValueName = d->FName;
         } else {
-            QStringList elements;
-            ParseProperty(d->FBoundProperty, elements);
-            for (qsizetype i = 0; i + 1 < elements.size(); ++i)
-                d->FRegistryKeyName += u'\\' + elements.at(i);
-            d->FRegistryValueName = elements.isEmpty() ? QString() : elements.last();
+            // Every element of the path but the last is a key below the base.
+            const QString &path = d->FBoundProperty;
+            const qsizetype dot = path.lastIndexOf(u'.');
+            if (dot >= 0) {
+                QString &key = d->FRegistryKeyName;
+                key.reserve(key.size() + 1 + dot);
+                key += u'\\';
+                for (const QChar c : QStringView(path).first(dot))
+                    key += c == u'.' ? QChar(u'\\') : c;
+            }
+            d->FRegistryValueName = path.mid(dot + 1);
         }
         d->FRegistryNameKnown = true;
     }

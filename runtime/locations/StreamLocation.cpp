@@ -172,7 +172,7 @@ const QString Signature = QStringLiteral("HX10");
 // out of the settings stream (it still travels through the other locations).
 bool InSettingsStream(const THxSetting *Setting)
 {
-    return !THxSettingPrivate::get(Setting)->UniqueName().isEmpty();
+    return !THxSettingPrivate::get(Setting)->UniqueNameUtf8().isEmpty();
 }
 
 [[noreturn]] void UnexpectedContents()
@@ -187,6 +187,97 @@ qint64 CheckedPosition(QIODevice *Stream, qint32 Position)
     if (Position < 0 || (!Stream->isSequential() && Position > Stream->size()))
         UnexpectedContents();
     return Position;
+}
+
+// The table read ahead in blocks rather than a few bytes at a time; the bytes
+// read are those that a read of each field in turn would take.
+class TableReader
+{
+public:
+    explicit TableReader(QIODevice *Stream) : FStream(Stream) {}
+
+    bool ReadInteger(qint32 &Value)
+    {
+        if (!Need(4))
+            return false;
+        Value = qFromLittleEndian<qint32>(FBuffer.constData() + FAt);
+        FAt += 4;
+        return true;
+    }
+    // A name in the String encoding and the Integer after it. As
+    // StreamReadText() has it, a length of zero or less or a text cut short
+    // fails, and a NUL ends the text. The view is valid until the next read.
+    bool ReadEntry(QByteArrayView &Name, qint32 &Position)
+    {
+        qint32 length = 0;
+        if (!ReadInteger(length) || length <= 0 || !Need(qint64(length) + 4))
+            return false;
+        Name = QByteArrayView(FBuffer.constData() + FAt, length);
+        if (const qsizetype nul = Name.indexOf('\0'); nul >= 0)
+            Name = Name.first(nul);
+        FAt += length;
+        return ReadInteger(Position);
+    }
+    // What the stream still holds beyond the bytes read so far, when it tells.
+    qint64 Left() const
+    {
+        return FStream->isSequential() ? -1
+                                       : FStream->size() - FStream->pos() + (FBuffer.size() - FAt);
+    }
+
+private:
+    // Count bytes at hand. The buffer grows only by what the stream delivers:
+    // a stored length cannot make it larger than the data.
+    bool Need(qint64 Count)
+    {
+        constexpr qint64 Block = 16 * 1024;
+        if (FBuffer.size() - FAt >= Count)
+            return true;
+        FBuffer.remove(0, FAt);
+        FAt = 0;
+        while (FBuffer.size() < Count) {
+            const qsizetype at = FBuffer.size();
+            const qint64 want = qMax(Block, Count - at);
+            const qint64 room = FStream->isSequential()
+                                    ? qMin(want, Count - at)
+                                    : qMin(want, FStream->size() - FStream->pos());
+            if (room <= 0)
+                return false;
+            FBuffer.resize(at + qMin(room, Block));
+            const qint64 got = FStream->read(FBuffer.data() + at, FBuffer.size() - at);
+            FBuffer.resize(at + qMax<qint64>(got, 0));
+            if (got <= 0)
+                return false;
+        }
+        return true;
+    }
+
+    QIODevice *FStream;
+    QByteArray FBuffer;
+    qsizetype FAt = 0;
+};
+
+// Size: the bytes from the table to the end of the container.
+void ReadNameTable(QIODevice *Stream, qint64 Size, THxNameTable &Names)
+{
+    TableReader in(Stream);
+    qint32 count = 0;
+    if (!in.ReadInteger(count))
+        UnexpectedContents();
+    // Each entry takes at least nine bytes: the stored count alone decides
+    // nothing about the memory taken.
+    const qint64 left = qMin(in.Left(), Size - 4);
+    if (count > 0 && left > 0) {
+        const qint64 entries = qMin<qint64>(count, left / 9);
+        Names.Reserve(entries, left - 8 * entries);
+    }
+    for (qint32 i = 0; i < count; ++i) {
+        QByteArrayView name;
+        qint32 position = 0;
+        if (!in.ReadEntry(name, position))
+            UnexpectedContents();
+        Names.Add(name, qint32(CheckedPosition(Stream, position)));
+    }
 }
 
 } // namespace
@@ -248,16 +339,7 @@ void THxFormSettings::RestoreFromStream(QIODevice *Stream)
         UnexpectedContents();
 
     THxNameTable names;
-    qint32 count = 0;
-    if (!StreamReadInteger(Stream, count))
-        UnexpectedContents();
-    for (qint32 i = 0; i < count; ++i) {
-        QByteArray name;
-        qint32 position = 0;
-        if (!StreamReadText(Stream, name) || !StreamReadInteger(Stream, position))
-            UnexpectedContents();
-        names.Add(name, qint32(CheckedPosition(Stream, position)));
-    }
+    ReadNameTable(Stream, qint64(end) - table, names);
 
     d->VisitEach(THxFormSettingsPrivate::Pass::Restore, [&](THxSetting *Setting) {
         if (!InSettingsStream(Setting))

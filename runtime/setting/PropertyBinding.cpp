@@ -426,6 +426,11 @@ void THxSettingPrivate::WriteToProperty(QObject *Instance, const hx::PropInfo &P
 
 bool THxSettingPrivate::ResolveTarget()
 {
+    // While the owner's index stands as it was, nothing below the owner came,
+    // went or was renamed, and this setting is still the owner's: leaving it
+    // would have changed the index as well.
+    if (FTarget.Object && FTarget.Index && FTarget.Index->Generation() == FTarget.Generation)
+        return true;
     QObject *owner = q_func()->Owner();
     if (!owner)
         return false;
@@ -438,23 +443,33 @@ bool THxSettingPrivate::ResolveTarget()
     FTarget = BoundTarget();
     // The walk's first steps, taken once: the owner's own name is dropped,
     // then a component of the owner unless the owner has a property of that
-    // name, then the property.
-    QStringList list;
-    THxSetting::ParseProperty(FBoundProperty, list);
-    if (list.first() == owner->objectName())
-        list.removeFirst();
-    QObject *instance = owner;
-    if (list.size() == 2) {
-        if (hx::GetPropInfo(owner, list.first()).IsValid())
+    // name, then the property. The path is looked at in place: a form that
+    // loads resolves every setting once.
+    QStringView parts[3];
+    qsizetype count = 0;
+    for (const QStringView part : QStringView(FBoundProperty).tokenize(u'.')) {
+        if (count == 3)
             return false;
-        instance = hx::FindComponent(owner, list.first());
+        parts[count++] = part;
+    }
+    QStringView *list = parts;
+    if (count > 0 && list[0] == owner->objectName()) {
+        ++list;
+        --count;
+    }
+    QObject *instance = owner;
+    if (count == 2) {
+        if (list[0].isEmpty() || hx::GetPropInfo(owner->metaObject(), list[0]).IsValid())
+            return false;
+        instance = hx::FindComponent(owner, list[0].toString());
         if (!instance)
             return false;
-        list.removeFirst();
+        ++list;
+        --count;
     }
-    if (list.size() != 1)
+    if (count != 1)
         return false;
-    const hx::PropInfo prop = hx::GetPropInfo(instance, list.first());
+    const hx::PropInfo prop = hx::GetPropInfo(instance->metaObject(), list[0]);
     if (!prop.IsValid() || prop.Kind() == hx::TypeKind::Class)
         return false;
     FTarget.Object = instance;

@@ -20,6 +20,25 @@ public:
     static THxSettingPrivate *get(THxSetting *Setting) { return Setting->d_func(); }
     static const THxSettingPrivate *get(const THxSetting *Setting) { return Setting->d_func(); }
 
+    // A pass over a large form's settings waits on memory more than it
+    // computes: these ask for what a save or restore of a setting reads
+    // first, a few settings before its turn. The object itself, then (once
+    // that has arrived) its fields, then (once those have) the name and the
+    // bound object they point to.
+    static void PrefetchObject(const THxSetting *Setting) { Prefetch(Setting); }
+    static void PrefetchFields(const THxSetting *Setting)
+    {
+        const char *fields = reinterpret_cast<const char *>(get(Setting));
+        for (size_t line = 0; line < HotBytes; line += 64)
+            Prefetch(fields + line);
+    }
+    static void PrefetchReferenced(const THxSetting *Setting)
+    {
+        const THxSettingPrivate *d = get(Setting);
+        Prefetch(d->FUniqueNameUtf8.constData());
+        Prefetch(d->FTarget.Object);
+    }
+
     // The refresh every read accessor begins with and the write-back every
     // write accessor ends with, for a bound setting.
     void Refresh();
@@ -79,22 +98,37 @@ public:
     bool ReadScrambled(const QByteArray &Block, int Modulus, const QByteArray &CheckWord);
     QByteArray ScrambleKey() const;
 
+    static void Prefetch(const void *Address)
+    {
+#if defined(__GNUC__)
+        __builtin_prefetch(Address);
+#else
+        Q_UNUSED(Address);
+#endif
+    }
+
     THxSetting *const q_ptr;
 
-    // Fields, in the order of the data model.
-    QString FName;
-    THxSmallVariant FValue;
-    THxSmallVariant FInitValue;
-    QString FBoundProperty;
-    QString FRelAppSetting;
+    // What every save and restore of a setting reads comes first, in a few
+    // cache lines: a large form goes through all of them in one pass, and
+    // the widgets it writes keep the caches busy in between.
     bool FEncrypted = false;
-    QString FTrueText;
-    QString FFalseText;
     bool FWritingProperty = false;
     bool FReadingProperty = false;
-    // Guarded: the designer may delete the component while the setting lives.
-    QPointer<QObject> FComponent;
-    QPointer<QObject> FLookupRoot;
+    // Set while a restore stores what it read: the write accessors then leave
+    // the property alone, and the restore writes it once when it is done.
+    bool FHoldWriteBack = false;
+    // The bound path led nowhere when the initial value was to be taken:
+    // whatever the property holds once it resolves counts as changed.
+    bool FInitUnknown = false;
+    // The last RestoreFromStream found this setting's record but could not
+    // read it.
+    bool FRecordUnreadable = false;
+    mutable bool FUniqueNameKnown = false;
+    THxSmallVariant FValue;
+    QString FBoundProperty;
+    QString FRelAppSetting;
+    mutable QByteArray FUniqueNameUtf8;
 
     struct BoundTarget
     {
@@ -107,9 +141,18 @@ public:
         quint64 Generation = 0;
     };
     BoundTarget FTarget;
+    THxSmallVariant FInitValue;
+    static constexpr size_t HotBytes = 320; // the fields above, about
+
+    // The other fields of the data model.
+    QString FName;
+    QString FTrueText;
+    QString FFalseText;
+    // Guarded: the designer may delete the component while the setting lives.
+    QPointer<QObject> FComponent;
+    QPointer<QObject> FLookupRoot;
+
     mutable QString FUniqueName;
-    mutable QByteArray FUniqueNameUtf8;
-    mutable bool FUniqueNameKnown = false;
     // GetStorageInfo's answer, made once for each Name and BoundProperty.
     mutable QString FStoragePath;
     mutable QString FStreamName;
@@ -119,15 +162,6 @@ public:
     mutable QString FRegistryKeyName;
     mutable QString FRegistryValueName;
     mutable bool FRegistryNameKnown = false;
-    // Set while a restore stores what it read: the write accessors then leave
-    // the property alone, and the restore writes it once when it is done.
-    bool FHoldWriteBack = false;
-    // The bound path led nowhere when the initial value was to be taken:
-    // whatever the property holds once it resolves counts as changed.
-    bool FInitUnknown = false;
-    // The last RestoreFromStream found this setting's record but could not
-    // read it.
-    bool FRecordUnreadable = false;
 };
 
 } // namespace HxSetting
