@@ -36,11 +36,16 @@ HRESULT ReadOnlyStorage::FindChild(const QString &Name, quint32 Mode, bool WantS
 }
 
 // Nothing is made in a file opened for reading; the mode says why.
+HRESULT ReadOnlyStorage::RefuseCreate(quint32 Mode) const
+{
+    const HRESULT Result = CheckChildMode(m_mode, Mode, true);
+    return FAILED(Result) ? Result : STG_E_ACCESSDENIED;
+}
+
 HRESULT ReadOnlyStorage::CreateStream(const QString &, quint32 Mode, IStreamPtr &Stream)
 {
     Stream.reset();
-    const HRESULT Result = CheckChildMode(m_mode, Mode, true);
-    return FAILED(Result) ? Result : STG_E_ACCESSDENIED;
+    return RefuseCreate(Mode);
 }
 
 HRESULT ReadOnlyStorage::OpenStream(const QString &Name, quint32 Mode, IStreamPtr &Stream)
@@ -59,8 +64,7 @@ HRESULT ReadOnlyStorage::OpenStream(const QString &Name, quint32 Mode, IStreamPt
 HRESULT ReadOnlyStorage::CreateStorage(const QString &, quint32 Mode, IStoragePtr &Storage)
 {
     Storage.reset();
-    const HRESULT Result = CheckChildMode(m_mode, Mode, true);
-    return FAILED(Result) ? Result : STG_E_ACCESSDENIED;
+    return RefuseCreate(Mode);
 }
 
 HRESULT ReadOnlyStorage::OpenStorage(const QString &Name, quint32 Mode, IStoragePtr &Storage)

@@ -28,6 +28,7 @@ public:
     HRESULT Stat(STATSTG &Info) override;
 
 private:
+    HRESULT RefuseCreate(quint32 Mode) const;
     HRESULT FindChild(const QString &Name, quint32 Mode, bool WantStorage, quint32 &Child) const;
 
     std::shared_ptr<CompoundDocument> m_document;
