@@ -26,7 +26,12 @@ options=("$@")
   options=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true)
 
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+# A runtime folder of the run's own: without one Qt makes /tmp/runtime-$USER
+# and leaves it behind.
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+export XDG_RUNTIME_DIR="$runtime"
+trap 'rm -f "$log"; rm -rf "$runtime"' EXIT
 status=0
 for program in runtime/components/runtime_components_bench \
                runtime/locations/runtime_locations_registry_bench \
