@@ -51,15 +51,20 @@ void RegTree::TakeIndex(const RegTree &Other)
     }
 }
 
+void RegTree::EnsureIndex() const
+{
+    if (IndexValid())
+        return;
+    FIndex.clear();
+    FIndex.reserve(FKeys.size());
+    for (auto it = FKeys.cbegin(); it != FKeys.cend(); ++it)
+        FIndex.insert(it.key(), &it.value());
+    FIndexStamp = FKeysStamp;
+}
+
 const RegKey *RegTree::Indexed(const QString &Folded) const
 {
-    if (!IndexValid()) {
-        FIndex.clear();
-        FIndex.reserve(FKeys.size());
-        for (auto it = FKeys.cbegin(); it != FKeys.cend(); ++it)
-            FIndex.insert(it.key(), &it.value());
-        FIndexStamp = FKeysStamp;
-    }
+    EnsureIndex();
     return FIndex.value(Folded);
 }
 
@@ -136,6 +141,39 @@ const RegKey *RegTree::FindKey(const RegPath &Path) const
     if (key)
         Cache(Path.Folded, key);
     return key;
+}
+
+const RegKey *RegTree::FindKey(const QString &Path, QString &Folded) const
+{
+    // A short ASCII path is folded on the stack for the lookup; a key found
+    // hands out the tree's own folded path.
+    constexpr qsizetype Short = 256;
+    if (Path.size() <= Short) {
+        char16_t folded[Short];
+        qsizetype i = 0;
+        for (; i < Path.size(); ++i) {
+            const char16_t u = Path.at(i).unicode();
+            if (u >= 0x80)
+                break;
+            folded[i] = u == u'\\'               ? FoldedSeparator.unicode()
+                        : u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A'))
+                                                 : u;
+        }
+        if (i == Path.size()) {
+            const QString lookup = QString::fromRawData(reinterpret_cast<const QChar *>(folded), i);
+            EnsureIndex();
+            const auto it = FIndex.constFind(lookup);
+            if (it == FIndex.cend()) {
+                Folded = QString(lookup.constData(), lookup.size());
+                return nullptr;
+            }
+            Folded = it.key();
+            Cache(Folded, it.value());
+            return it.value();
+        }
+    }
+    Folded = FoldPath(Path);
+    return FindKey(RegPath(Path, Folded));
 }
 
 RegKey &RegTree::EnsureKey(const RegPath &Path)

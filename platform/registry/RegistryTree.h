@@ -75,6 +75,9 @@ public:
     static QString FoldPath(const QString &Path);
 
     const RegKey *FindKey(const RegPath &Path) const;
+    // The same for a path not yet folded; Folded is set to its folded form,
+    // shared with the tree when the key is there.
+    const RegKey *FindKey(const QString &Path, QString &Folded) const;
     // Creates the key and every missing key above it.
     RegKey &EnsureKey(const RegPath &Path);
     // Removes the key with everything below it; the root only loses its
@@ -103,6 +106,7 @@ private:
     void Cache(const QString &Folded, const RegKey *Key) const;
     // The key of a folded path through the index, built when it is out of date.
     const RegKey *Indexed(const QString &Folded) const;
+    void EnsureIndex() const;
     bool IndexValid() const { return FIndexStamp == FKeysStamp; }
     void TakeIndex(const RegTree &Other);
     // The parent of a key not yet there, created when missing.
