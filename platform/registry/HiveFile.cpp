@@ -97,8 +97,13 @@ bool SyncFolder(const QString &Folder)
 
 Stamp StampOf(const QString &FileName)
 {
+    return StampOfEncoded(QFile::encodeName(FileName));
+}
+
+Stamp StampOfEncoded(const QByteArray &FileName)
+{
     struct stat info;
-    if (::stat(QFile::encodeName(FileName).constData(), &info) != 0)
+    if (::stat(FileName.constData(), &info) != 0)
         return Stamp{};
     return StampFromStat(info);
 }
@@ -284,8 +289,13 @@ QString JournalName(const QString &Folder)
 
 bool JournalPending(const QString &Folder)
 {
+    return JournalPendingAt(QFile::encodeName(JournalName(Folder)));
+}
+
+bool JournalPendingAt(const QByteArray &EncodedJournal)
+{
     struct stat info;
-    return ::lstat(QFile::encodeName(JournalName(Folder)).constData(), &info) == 0;
+    return ::lstat(EncodedJournal.constData(), &info) == 0;
 }
 
 bool WriteJournal(const QString &Folder, const QList<Prepared> &Files, QString &Error)

@@ -28,6 +28,8 @@ struct Stamp
 };
 
 Stamp StampOf(const QString &FileName);
+// The same for a name already in the file system's encoding.
+Stamp StampOfEncoded(const QByteArray &FileName);
 
 // A missing file reads as empty with Exists false. False with Error set when
 // the file exists but cannot be read, or is no regular file (a FIFO, a
@@ -72,6 +74,8 @@ void Abandon(const Prepared &File);
 // leftovers, and the hives are as they were.
 QString JournalName(const QString &Folder);
 bool JournalPending(const QString &Folder);
+// The same for the journal's name in the file system's encoding.
+bool JournalPendingAt(const QByteArray &EncodedJournal);
 bool WriteJournal(const QString &Folder, const QList<Prepared> &Files, QString &Error);
 bool RemoveJournal(const QString &Folder, QString &Error);
 bool CompleteJournal(const QString &Folder, QString &Error);

@@ -119,23 +119,24 @@ bool TRegistry::OpenKey(const QString &Key, bool CanCreate)
     if (!ResolveKey(Key, path))
         return false;
     RegistryHive &hive = Hive();
-    const RegPath keyPath(path);
-    const RegKey *key = hive.Tree().FindKey(keyPath);
+    QString folded;
+    const RegKey *key = hive.Tree().FindKey(path, folded);
     if (!key) {
         if (!CanCreate)
             return false;
+        const RegPath keyPath(path, folded);
         hive.Apply(FOwnerId, RegChange{RegChange::CreateKey, keyPath, {}});
         key = hive.Tree().FindKey(keyPath);
     }
     FKeyOpen = true;
     FCurrentKey = key->Path;
-    FCurrentFolded = keyPath.Folded;
+    FCurrentFolded = folded;
     FKeyFound = Found{key, hive.Tree().KeysStamp()};
     FValueFound = Found();
     if (fromNoKey) {
         FOpened = FKeyFound;
         FOpenedArgument = Key;
-        FOpenedFolded = keyPath.Folded;
+        FOpenedFolded = folded;
     }
     return true;
 }

@@ -70,7 +70,10 @@ void RegistryHive::DropAll()
         hive.reset();
 }
 
-RegistryHive::RegistryHive(RootKey Root, const QString &FileName) : FRoot(Root), FFileName(FileName)
+RegistryHive::RegistryHive(RootKey Root, const QString &FileName)
+    : FRoot(Root), FFileName(FileName), FFolder(QFileInfo(FileName).absolutePath()),
+      FEncodedFileName(QFile::encodeName(FileName)),
+      FEncodedJournal(QFile::encodeName(HiveFile::JournalName(FFolder)))
 {
 }
 
@@ -114,16 +117,15 @@ void RegistryHive::Refresh()
 {
     // A save of both hives that stopped after its journal has happened: it
     // is completed before anyone reads either hive.
-    const QString folder = QFileInfo(FFileName).absolutePath();
-    if (HiveFile::JournalPending(folder)) {
+    if (HiveFile::JournalPendingAt(FEncodedJournal)) {
         try {
-            CompleteJournal(folder);
+            CompleteJournal(FFolder);
         } catch (const ERegistryException &error) {
             // A reader who may not complete it still reads what is there.
             qCWarning(lcRegistry).noquote() << error.what();
         }
     }
-    if (FLoaded && HiveFile::StampOf(FFileName) == FBaseStamp)
+    if (FLoaded && HiveFile::StampOfEncoded(FEncodedFileName) == FBaseStamp)
         return;
     RegTree tree;
     HiveFile::Stamp stamp;

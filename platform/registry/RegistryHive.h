@@ -90,6 +90,11 @@ private:
 
     RootKey FRoot;
     QString FFileName;
+    // Worked out once: every object's first look at the hive checks the
+    // journal and the file's stamp.
+    QString FFolder;
+    QByteArray FEncodedFileName;
+    QByteArray FEncodedJournal;
     bool FLoaded = false;
     bool FLeftoversRemoved = false;
     RegTree FBase; // the file as last read or written

@@ -12,6 +12,11 @@ QString RootKeyName(RootKey Root)
 
 bool RootKeyFromName(QStringView Name, RootKey &Root)
 {
+    // Spelt as the files this system writes: every section line of a hive.
+    if (Name == u"HKEY_CURRENT_USER") {
+        Root = HKEY_CURRENT_USER;
+        return true;
+    }
     if (Name.compare(u"HKEY_CURRENT_USER", Qt::CaseInsensitive) == 0 ||
         Name.compare(u"HKCU", Qt::CaseInsensitive) == 0) {
         Root = HKEY_CURRENT_USER;

@@ -33,8 +33,39 @@ quint64 RegTree::NextStamp()
 
 RegTree::RegTree()
 {
-    FKeys.insert(QString(), RegKey{});
+    const auto root = FKeys.insert(QString(), RegKey{});
     Changed(Changes::Keys);
+    FIndex.insert(QString(), &root.value());
+    FIndexStamp = FKeysStamp;
+}
+
+void RegTree::TakeIndex(const RegTree &Other)
+{
+    const bool valid = Other.IndexValid();
+    Changed(Changes::Keys);
+    if (valid) {
+        FIndex = Other.FIndex;
+        FIndexStamp = FKeysStamp;
+    } else {
+        FIndex.clear();
+    }
+}
+
+void RegTree::EnsureIndex() const
+{
+    if (IndexValid())
+        return;
+    FIndex.clear();
+    FIndex.reserve(FKeys.size());
+    for (auto it = FKeys.cbegin(); it != FKeys.cend(); ++it)
+        FIndex.insert(it.key(), &it.value());
+    FIndexStamp = FKeysStamp;
+}
+
+const RegKey *RegTree::Indexed(const QString &Folded) const
+{
+    EnsureIndex();
+    return FIndex.value(Folded);
 }
 
 // Names are nearly always ASCII: fold those without the Unicode tables, and
@@ -106,11 +137,43 @@ const RegKey *RegTree::FindKey(const RegPath &Path) const
 {
     if (const RegKey *key = Cached(Path.Folded))
         return key;
-    const auto it = FKeys.constFind(Path.Folded);
-    if (it == FKeys.cend())
-        return nullptr;
-    Cache(Path.Folded, &it.value());
-    return &it.value();
+    const RegKey *key = Indexed(Path.Folded);
+    if (key)
+        Cache(Path.Folded, key);
+    return key;
+}
+
+const RegKey *RegTree::FindKey(const QString &Path, QString &Folded) const
+{
+    // A short ASCII path is folded on the stack for the lookup; a key found
+    // hands out the tree's own folded path.
+    constexpr qsizetype Short = 256;
+    if (Path.size() <= Short) {
+        char16_t folded[Short];
+        qsizetype i = 0;
+        for (; i < Path.size(); ++i) {
+            const char16_t u = Path.at(i).unicode();
+            if (u >= 0x80)
+                break;
+            folded[i] = u == u'\\'               ? FoldedSeparator.unicode()
+                        : u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A'))
+                                                 : u;
+        }
+        if (i == Path.size()) {
+            const QString lookup = QString::fromRawData(reinterpret_cast<const QChar *>(folded), i);
+            EnsureIndex();
+            const auto it = FIndex.constFind(lookup);
+            if (it == FIndex.cend()) {
+                Folded = QString(lookup.constData(), lookup.size());
+                return nullptr;
+            }
+            Folded = it.key();
+            Cache(Folded, it.value());
+            return it.value();
+        }
+    }
+    Folded = FoldPath(Path);
+    return FindKey(RegPath(Path, Folded));
 }
 
 RegKey &RegTree::EnsureKey(const RegPath &Path)
@@ -118,49 +181,78 @@ RegKey &RegTree::EnsureKey(const RegPath &Path)
     // The key's values may change through the reference handed out; the keys
     // themselves move only when the shared map detaches or a key is added.
     Changed(FKeys.isDetached() ? Changes::Values : Changes::Keys);
+    FKeys.detach();
     if (const RegKey *key = Cached(Path.Folded))
         return const_cast<RegKey &>(*key);
-    // One search finds the key or the place it goes.
-    auto it = FKeys.lowerBound(Path.Folded);
-    if (it != FKeys.end() && it.key() == Path.Folded) {
-        Cache(Path.Folded, &it.value());
-        return it.value();
+    if (const RegKey *key = Indexed(Path.Folded)) {
+        Cache(Path.Folded, key);
+        return const_cast<RegKey &>(*key);
     }
-    // The parent keeps the spelling it was created with; only the new element
-    // takes the caller's. Its folded path is this one's up to the last
-    // separator, and it sorts before this one: the place found stays right.
-    Changed(Changes::Keys);
-    const qsizetype slash = Path.Path.lastIndexOf(u'\\');
-    const qsizetype foldedSlash = Path.Folded.lastIndexOf(FoldedSeparator);
-    const RegKey &parent =
-        EnsureKey(slash < 0 || foldedSlash < 0
-                      ? RegPath(ParentPath(Path.Path))
-                      : RegPath(Path.Path.left(slash), Path.Folded.left(foldedSlash)));
+    const RegKey &parent = EnsureParent(Path);
     RegKey key;
-    const QString name = LastElement(Path.Path);
-    key.Path = parent.Path.isEmpty() ? name : parent.Path + u'\\' + name;
-    RegKey &inserted = FKeys.insert(it, Path.Folded, key).value();
+    // The parent keeps the spelling it was created with; only the new element
+    // takes the caller's.
+    const qsizetype slash = Path.Path.lastIndexOf(u'\\');
+    const QStringView name = QStringView(Path.Path).sliced(slash + 1);
+    if (slash < 0 ? parent.Path.isEmpty() : QStringView(Path.Path).first(slash) == parent.Path)
+        key.Path = Path.Path;
+    else
+        key.Path = parent.Path.isEmpty() ? name.toString() : parent.Path + u'\\' + name.toString();
+    // Keys are mostly added in order, as a file lists them: then the place is
+    // at the end, found with one comparison.
+    const auto last = std::prev(FKeys.end());
+    const auto place = last.key() < Path.Folded ? FKeys.end() : FKeys.lowerBound(Path.Folded);
+    const bool indexed = IndexValid();
+    Changed(Changes::Keys);
+    RegKey &inserted = FKeys.insert(place, Path.Folded, key).value();
+    if (indexed) {
+        FIndex.insert(Path.Folded, &inserted);
+        FIndexStamp = FKeysStamp;
+    }
     Cache(Path.Folded, &inserted);
     return inserted;
+}
+
+const RegKey &RegTree::EnsureParent(const RegPath &Path)
+{
+    const qsizetype slash = Path.Path.lastIndexOf(u'\\');
+    const qsizetype foldedSlash = Path.Folded.lastIndexOf(FoldedSeparator);
+    if (slash < 0 || foldedSlash < 0)
+        return EnsureKey(RegPath(ParentPath(Path.Path)));
+    // Siblings in a row share their parent: looked up without a copy of its path.
+    if (const RegKey *parent = Indexed(QString::fromRawData(Path.Folded.constData(), foldedSlash)))
+        return *parent;
+    return EnsureKey(RegPath(Path.Path.left(slash), Path.Folded.left(foldedSlash)));
 }
 
 bool RegTree::RemoveKey(const RegPath &Path)
 {
     // Nodes may move (a shared map detaches) or go.
+    const bool indexed = FKeys.isDetached() && IndexValid();
     Changed(Changes::Keys);
     FCached = nullptr;
     const QString &folded = Path.Folded;
     auto it = FKeys.find(folded);
-    if (it == FKeys.end())
+    if (it == FKeys.end()) {
+        if (indexed)
+            FIndexStamp = FKeysStamp;
         return false;
+    }
+    const auto erase = [&](KeyMap::iterator Key) {
+        if (indexed)
+            FIndex.remove(Key.key());
+        return FKeys.erase(Key);
+    };
     if (folded.isEmpty()) {
         it.value().Values.clear();
         ++it;
     } else {
-        it = FKeys.erase(it);
+        it = erase(it);
     }
     while (it != FKeys.end() && IsBelow(folded, it.key()))
-        it = FKeys.erase(it);
+        it = erase(it);
+    if (indexed)
+        FIndexStamp = FKeysStamp;
     return true;
 }
 
@@ -172,6 +264,23 @@ const RegValue *RegTree::FindValue(const RegPath &Path, const QString &Name) con
 
 const RegValue *RegTree::FindValueIn(const RegKey &Key, const QString &Name)
 {
+    // A short ASCII name is folded on the stack: the lookup makes no copy.
+    constexpr qsizetype Short = 64;
+    if (Name.size() <= Short) {
+        char16_t folded[Short];
+        qsizetype i = 0;
+        for (; i < Name.size(); ++i) {
+            const char16_t u = Name.at(i).unicode();
+            if (u >= 0x80)
+                break;
+            folded[i] = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+        }
+        if (i == Name.size()) {
+            const auto it = Key.Values.constFind(
+                QString::fromRawData(reinterpret_cast<const QChar *>(folded), i));
+            return it == Key.Values.cend() ? nullptr : &it.value();
+        }
+    }
     const auto it = Key.Values.constFind(FoldName(Name));
     return it == Key.Values.cend() ? nullptr : &it.value();
 }

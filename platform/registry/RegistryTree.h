@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -50,12 +51,14 @@ class RegTree
 {
 public:
     RegTree();
-    RegTree(const RegTree &Other) : FKeys(Other.FKeys) { Changed(Changes::Keys); }
+    // A copy shares the other's keys, and its index of them, until either
+    // changes its keys.
+    RegTree(const RegTree &Other) : FKeys(Other.FKeys) { TakeIndex(Other); }
     RegTree &operator=(const RegTree &Other)
     {
         FKeys = Other.FKeys;
         FCached = nullptr;
-        Changed(Changes::Keys);
+        TakeIndex(Other);
         return *this;
     }
 
@@ -72,6 +75,9 @@ public:
     static QString FoldPath(const QString &Path);
 
     const RegKey *FindKey(const RegPath &Path) const;
+    // The same for a path not yet folded; Folded is set to its folded form,
+    // shared with the tree when the key is there.
+    const RegKey *FindKey(const QString &Path, QString &Folded) const;
     // Creates the key and every missing key above it.
     RegKey &EnsureKey(const RegPath &Path);
     // Removes the key with everything below it; the root only loses its
@@ -98,6 +104,13 @@ private:
 
     const RegKey *Cached(const QString &Folded) const;
     void Cache(const QString &Folded, const RegKey *Key) const;
+    // The key of a folded path through the index, built when it is out of date.
+    const RegKey *Indexed(const QString &Folded) const;
+    void EnsureIndex() const;
+    bool IndexValid() const { return FIndexStamp == FKeysStamp; }
+    void TakeIndex(const RegTree &Other);
+    // The parent of a key not yet there, created when missing.
+    const RegKey &EnsureParent(const RegPath &Path);
 
     enum class Changes { Values, Keys };
     static quint64 NextStamp();
@@ -116,6 +129,12 @@ private:
     // map is not shared, as a shared map moves its nodes when it detaches.
     mutable QString FCachedFolded;
     mutable const RegKey *FCached = nullptr;
+    // Every key by folded path, valid while FIndexStamp is the keys' stamp:
+    // nodes stay put until keys come or go or a shared map detaches, each
+    // of which changes that stamp. Keys added or removed one by one keep it
+    // up to date.
+    mutable QHash<QString, const RegKey *> FIndex;
+    mutable quint64 FIndexStamp = 0;
 };
 
 } // namespace hx

@@ -3,10 +3,12 @@
 #include "hx/Storage.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 using namespace HxSetting;
@@ -137,6 +139,45 @@ TEST(RegistryLocation, SaveAndRestoreUnderTheFormsKey)
     EXPECT_EQ(other.SpinBox1->value(), 12);
     EXPECT_EQ(other.fstMain->GetSetting("Counter")->GetAsInteger(), 3);
     EXPECT_EQ(other.geometry(), QRect(22, 33, 244, 155));
+}
+
+// The load finds its widgets through a lookup of its own: what it found must
+// not outlive it, so that a widget renamed after the load gives way to the one
+// that now has its name.
+TEST(RegistryLocation, AWidgetRenamedAfterTheLoadGivesWayToTheOneNowNamed)
+{
+    const QString company = "HxTestRenamedAfterLoad";
+    const QString form = "RenamedForm";
+    {
+        hx::TRegistry registry(hx::HKEY_CURRENT_USER);
+        registry.DeleteKey("Software\\" + company);
+    }
+    const auto makeForm = [&](THxSaveLocationType Location) {
+        auto made = std::make_unique<TestForm>(Location, THxFormSaveOpt{}, form);
+        made->fstMain->setCompanyName(company);
+        made->BindControls();
+        return made;
+    };
+    {
+        const auto first = makeForm(hxslStream);
+        first->fstMain->Loaded();
+        first->SpinBox1->setValue(12);
+        first->fstMain->SaveToRegistry();
+    }
+
+    const auto loaded = makeForm(hxslRegistry);
+    loaded->fstMain->Loaded();
+    ASSERT_EQ(loaded->SpinBox1->value(), 12);
+    loaded->SpinBox1->setObjectName("Renamed");
+    auto *successor = new QSpinBox(loaded.get());
+    successor->setObjectName("SpinBox1");
+    successor->setValue(34);
+    loaded->fstMain->SaveToRegistry();
+
+    const auto reader = makeForm(hxslRegistry);
+    reader->fstMain->Loaded();
+    EXPECT_EQ(reader->SpinBox1->value(), 34);
+    EXPECT_EQ(loaded->SpinBox1->value(), 12) << "the renamed widget is left alone";
 }
 
 TEST(StorageLocation, SaveAndRestoreThroughACompoundFile)
