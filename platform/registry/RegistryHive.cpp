@@ -358,11 +358,15 @@ void RegistryHive::WriteFirst(qsizetype Count)
                                            stamp, error))
                 Raise(error);
         }
-        // The base catches up by the same changes rather than by a copy of
-        // the view: a copy would share the view's keys, and the next change
-        // would copy every key of the hive again.
-        for (const Pending &pending : std::as_const(FPending))
-            pending.Change.ApplyTo(FBase);
+        // The base catches up by the same changes when they are few beside
+        // the hive's keys: a copy of the view would share its keys, and the
+        // next change would copy every key of the hive again.
+        if (FPending.size() < FBase.Keys().size() / 4) {
+            for (const Pending &pending : std::as_const(FPending))
+                pending.Change.ApplyTo(FBase);
+        } else {
+            FBase = FView;
+        }
         FBaseStamp = stamp;
         FPending.clear();
         return;

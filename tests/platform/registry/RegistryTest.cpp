@@ -325,7 +325,12 @@ TEST_F(RegistryTest, EverySaveWritesTheTextOfAFreshWrite)
         }
     };
     ASSERT_TRUE(QDir().mkpath(QFileInfo(HivePath()).absolutePath()));
-    RegTree file; // what the file is to hold
+    // What the file is to hold: at first the keys of other programs, more
+    // than the changes of any save.
+    RegTree file;
+    for (int i = 0; i < 40; ++i)
+        file.SetValue(QStringLiteral("Software\\Others\\Program%1").arg(i),
+                      RegValue{"v", REG_DWORD, RegValueData::FromDword(quint32(i))});
     QList<Step> pending;
     auto ours = std::make_unique<TRegistry>();
     auto holder = std::make_unique<TRegistry>();
