@@ -170,7 +170,7 @@ QByteArray RegFileWriter::Write(const RegTree &Tree, RootKey Root, RegSectionCac
         Cache.Clear();
     const QByteArray rootName = RootKeyName(Root).toLatin1();
     const QByteArray &last = Cache.FText;
-    const std::vector<Section> &old = Cache.FSections;
+    std::vector<Section> &old = Cache.FSections;
     std::vector<Section> sections;
     sections.reserve(size_t(Tree.Keys().size()));
     QByteArray out;
@@ -194,29 +194,35 @@ QByteArray RegFileWriter::Write(const RegTree &Tree, RootKey Root, RegSectionCac
             continue;
         while (next < old.size() && old[next].Folded < it.key())
             ++next;
-        const Section *reused = nullptr;
+        Section *reused = nullptr;
         if (next < old.size() && old[next].Folded == it.key()) {
-            const Section &candidate = old[next++];
-            if (candidate.Path == key.Path &&
-                (candidate.Values.isSharedWith(key.Values) || candidate.Values == key.Values))
-                reused = &candidate;
+            Section &candidate = old[next++];
+            if (candidate.Path == key.Path) {
+                if (candidate.Values.isSharedWith(key.Values)) {
+                    reused = &candidate;
+                } else if (candidate.Values == key.Values) {
+                    // Shared from now on, so that the next write tells at once.
+                    candidate.Values = key.Values;
+                    reused = &candidate;
+                }
+            }
         }
-        Section section{it.key(), key.Path, key.Values, 0, 0};
         if (reused) {
             if (runStart == runEnd || runEnd != reused->Offset) {
                 appendRun();
                 runStart = runEnd = reused->Offset;
             }
-            section.Offset = out.size() + (runEnd - runStart);
-            section.Size = reused->Size;
+            // The section moves on from the last list, holding what it held.
+            reused->Offset = out.size() + (runEnd - runStart);
             runEnd += reused->Size;
+            sections.push_back(std::move(*reused));
         } else {
             appendRun();
-            section.Offset = out.size();
+            const qsizetype offset = out.size();
             AppendKeySection(out, rootName, key);
-            section.Size = out.size() - section.Offset;
+            sections.push_back(
+                Section{it.key(), key.Path, key.Values, offset, out.size() - offset});
         }
-        sections.push_back(std::move(section));
     }
     appendRun();
 
