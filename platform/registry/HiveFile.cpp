@@ -215,7 +215,13 @@ bool Prepare(const QString &FileName, const QByteArray &Bytes, Prepared &Out, QS
         return false;
     }
     Step("created");
-    bool ok = ::fchmod(file.Fd, mode) == 0 && WriteAll(file.Fd, Bytes.constData(), Bytes.size());
+    bool ok = ::fchmod(file.Fd, mode) == 0;
+    // The file's blocks taken at once rather than page by page as the text
+    // goes in; where the file system cannot, the write alone does it, and
+    // reports a full disk itself.
+    if (ok && !Bytes.isEmpty())
+        (void)::fallocate(file.Fd, 0, 0, off_t(Bytes.size()));
+    ok = ok && WriteAll(file.Fd, Bytes.constData(), Bytes.size());
     Step("written");
     ok = ok && ::fsync(file.Fd) == 0;
     Step("synced");

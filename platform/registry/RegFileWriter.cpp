@@ -98,6 +98,24 @@ void AppendKeySection(QByteArray &Out, const QByteArray &RootName, const RegKey 
     Out += '\n';
 }
 
+constexpr char FileHeader[] = "Windows Registry Editor Version 5.00\n\n";
+
+// The root key exists always; it gets a section only for its values.
+bool HasSection(const QString &Folded, const RegKey &Key)
+{
+    return !Folded.isEmpty() || !Key.Values.isEmpty();
+}
+
+// Room for the whole text at once: a section line per key and a short line
+// per value, most of them numbers.
+qsizetype EstimatedSize(const RegTree &Tree)
+{
+    qsizetype values = 0;
+    for (const RegKey &key : Tree.Keys())
+        values += key.Values.size();
+    return 64 + Tree.Keys().size() * 64 + values * 32;
+}
+
 } // namespace
 
 void RegFileWriter::WriteValue(QByteArray &Out, const RegValue &Value)
@@ -128,14 +146,9 @@ void RegFileWriter::WriteValue(QByteArray &Out, const RegValue &Value)
 QByteArray RegFileWriter::Write(const RegTree &Tree, RootKey Root, const QString &Path)
 {
     const QByteArray rootName = RootKeyName(Root).toLatin1();
-    // Room for the whole text at once: a section line per key and a short
-    // line per value, most of them numbers.
-    qsizetype values = 0;
-    for (const RegKey &key : Tree.Keys())
-        values += key.Values.size();
     QByteArray out;
-    out.reserve(64 + Tree.Keys().size() * 64 + values * 32);
-    out += "Windows Registry Editor Version 5.00\n\n";
+    out.reserve(EstimatedSize(Tree));
+    out += FileHeader;
 
     const QString folded = RegTree::FoldPath(Path);
     const QString prefix = folded + QChar(0x01);
@@ -143,11 +156,79 @@ QByteArray RegFileWriter::Write(const RegTree &Tree, RootKey Root, const QString
         const bool inside = folded.isEmpty() || it.key() == folded || it.key().startsWith(prefix);
         if (!inside)
             break;
-        // The root key exists always; it gets a section only for its values.
-        if (it.key().isEmpty() && it.value().Values.isEmpty())
+        if (!HasSection(it.key(), it.value()))
             continue;
         AppendKeySection(out, rootName, it.value());
     }
+    return out;
+}
+
+QByteArray RegFileWriter::Write(const RegTree &Tree, RootKey Root, RegSectionCache &Cache)
+{
+    using Section = RegSectionCache::Section;
+    if (Cache.FRoot != int(Root))
+        Cache.Clear();
+    const QByteArray rootName = RootKeyName(Root).toLatin1();
+    const QByteArray &last = Cache.FText;
+    std::vector<Section> &old = Cache.FSections;
+    std::vector<Section> sections;
+    sections.reserve(size_t(Tree.Keys().size()));
+    QByteArray out;
+    out.reserve(last.isEmpty() ? EstimatedSize(Tree) : last.size() + last.size() / 8 + 4096);
+    out += FileHeader;
+
+    // Unchanged sections that followed one another in the last text go in
+    // with one copy.
+    qsizetype runStart = 0;
+    qsizetype runEnd = 0;
+    const auto appendRun = [&] {
+        out.append(last.constData() + runStart, runEnd - runStart);
+        runStart = runEnd = 0;
+    };
+    // Both lists are in the tree's order: one walk pairs each key with its
+    // last section.
+    size_t next = 0;
+    for (auto it = Tree.Keys().cbegin(); it != Tree.Keys().cend(); ++it) {
+        const RegKey &key = it.value();
+        if (!HasSection(it.key(), key))
+            continue;
+        while (next < old.size() && old[next].Folded < it.key())
+            ++next;
+        Section *reused = nullptr;
+        if (next < old.size() && old[next].Folded == it.key()) {
+            Section &candidate = old[next++];
+            if (candidate.Path == key.Path) {
+                if (candidate.Values.isSharedWith(key.Values)) {
+                    reused = &candidate;
+                } else if (candidate.Values == key.Values) {
+                    // Shared from now on, so that the next write tells at once.
+                    candidate.Values = key.Values;
+                    reused = &candidate;
+                }
+            }
+        }
+        if (reused) {
+            if (runStart == runEnd || runEnd != reused->Offset) {
+                appendRun();
+                runStart = runEnd = reused->Offset;
+            }
+            // The section moves on from the last list, holding what it held.
+            reused->Offset = out.size() + (runEnd - runStart);
+            runEnd += reused->Size;
+            sections.push_back(std::move(*reused));
+        } else {
+            appendRun();
+            const qsizetype offset = out.size();
+            AppendKeySection(out, rootName, key);
+            sections.push_back(
+                Section{it.key(), key.Path, key.Values, offset, out.size() - offset});
+        }
+    }
+    appendRun();
+
+    Cache.FRoot = int(Root);
+    Cache.FText = out;
+    Cache.FSections = std::move(sections);
     return out;
 }
 

@@ -282,12 +282,14 @@ void RegistryHive::WriteTogether(RegistryHive &First, qsizetype FirstCount, Regi
     // failure here (a read-only or full file system) changes neither.
     HiveFile::Prepared firstFile, secondFile;
     if (firstChanges &&
-        !HiveFile::Prepare(First.FFileName, RegFileWriter::Write(firstTree, First.FRoot), firstFile,
+        !HiveFile::Prepare(First.FFileName,
+                           RegFileWriter::Write(firstTree, First.FRoot, First.FText), firstFile,
                            error))
         First.Raise(error);
     if (secondChanges &&
-        !HiveFile::Prepare(Second.FFileName, RegFileWriter::Write(secondTree, Second.FRoot),
-                           secondFile, error)) {
+        !HiveFile::Prepare(Second.FFileName,
+                           RegFileWriter::Write(secondTree, Second.FRoot, Second.FText), secondFile,
+                           error)) {
         HiveFile::Abandon(firstFile);
         Second.Raise(error);
     }
@@ -354,11 +356,19 @@ void RegistryHive::WriteFirst(qsizetype Count)
     if (FLoaded && Count == FPending.size() && HiveFile::StampOf(FFileName) == FBaseStamp) {
         HiveFile::Stamp stamp = FBaseStamp;
         if (!(FView == FBase)) {
-            if (!HiveFile::WriteAtomically(FFileName, RegFileWriter::Write(FView, FRoot), stamp,
-                                           error))
+            if (!HiveFile::WriteAtomically(FFileName, RegFileWriter::Write(FView, FRoot, FText),
+                                           stamp, error))
                 Raise(error);
         }
-        FBase = FView;
+        // The base catches up by the same changes when they are few beside
+        // the hive's keys: a copy of the view would share its keys, and the
+        // next change would copy every key of the hive again.
+        if (FPending.size() < FBase.Keys().size() / 4) {
+            for (const Pending &pending : std::as_const(FPending))
+                pending.Change.ApplyTo(FBase);
+        } else {
+            FBase = FView;
+        }
         FBaseStamp = stamp;
         FPending.clear();
         return;
@@ -371,7 +381,8 @@ void RegistryHive::WriteFirst(qsizetype Count)
     for (qsizetype i = 0; i < Count; ++i)
         FPending.at(i).Change.ApplyTo(base);
     if (!(base == onDisk)) {
-        if (!HiveFile::WriteAtomically(FFileName, RegFileWriter::Write(base, FRoot), stamp, error))
+        if (!HiveFile::WriteAtomically(FFileName, RegFileWriter::Write(base, FRoot, FText), stamp,
+                                       error))
             Raise(error);
     }
     FBase = base;

@@ -4,6 +4,7 @@
 
 #include "hx/Registry.h"
 #include "registry/HiveFile.h"
+#include "registry/RegFileWriter.h"
 #include "registry/RegistryChange.h"
 #include "registry/RegistryTree.h"
 
@@ -101,6 +102,8 @@ private:
     HiveFile::Stamp FBaseStamp;
     RegTree FView; // FBase with every pending change applied
     QList<Pending> FPending;
+    // The last text written, so that a save formats only the keys it changed.
+    RegSectionCache FText;
 };
 
 } // namespace hx

@@ -4,7 +4,9 @@
 #include "registry/RegFileWriter.h"
 #include "registry/RegistryValueData.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringEncoder>
@@ -260,5 +262,94 @@ TEST(RegFileWriter, RoundTripsAndIsDeterministic)
         ASSERT_TRUE(TreeOf(text, HKEY_LOCAL_MACHINE) == forward) << text.toStdString();
         EXPECT_EQ(RegFileWriter::Write(TreeOf(text, HKEY_LOCAL_MACHINE), HKEY_LOCAL_MACHINE), text);
         EXPECT_EQ(RegFileWriter::Write(backward, HKEY_LOCAL_MACHINE), text);
+    }
+}
+
+// A write through the section cache gives, after any change, the text a fresh
+// write gives: each case's steps change one tree, and after each step the
+// text written through one cache is compared with a fresh write.
+TEST(RegFileWriter, WritesThroughItsCacheWhatAFreshWriteGives)
+{
+    using Step = std::function<void(RegTree &)>;
+    const auto set = [](const char *Key, const char *Name, quint32 Number) -> Step {
+        return [=](RegTree &Tree) {
+            Tree.SetValue(Key, Value(Name, REG_DWORD, RegValueData::FromDword(Number)));
+        };
+    };
+    const auto removeValue = [](const char *Key, const char *Name) -> Step {
+        return [=](RegTree &Tree) { Tree.RemoveValue(Key, Name); };
+    };
+    const auto removeKey = [](const char *Key) -> Step {
+        return [=](RegTree &Tree) { Tree.RemoveKey(Key); };
+    };
+    // The key's values under another path and the key gone, as a rename does.
+    const auto move = [](const char *From, const char *To) -> Step {
+        return [=](RegTree &Tree) {
+            const RegKey key = *Tree.FindKey(From);
+            Tree.EnsureKey(To);
+            for (const RegValue &value : key.Values)
+                Tree.SetValue(To, value);
+            Tree.RemoveKey(From);
+        };
+    };
+    // The tree as another process leaves it: read back from its text, with a
+    // change of its own.
+    const auto theirs = [](Step Change) -> Step {
+        return [=](RegTree &Tree) {
+            Tree = TreeOf(RegFileWriter::Write(Tree, HKEY_CURRENT_USER));
+            Change(Tree);
+        };
+    };
+    // Two changes with no write between them.
+    const auto both = [](Step First, Step Second) -> Step {
+        return [=](RegTree &Tree) {
+            First(Tree);
+            Second(Tree);
+        };
+    };
+    const auto saved = std::make_shared<RegTree>();
+    const Step save = [saved](RegTree &Tree) { *saved = Tree; };
+    const Step restore = [saved](RegTree &Tree) { Tree = *saved; };
+
+    struct Case
+    {
+        const char *What;
+        QList<Step> Steps;
+    };
+    const Case cases[] = {
+        {"values changed, added and removed",
+         {set("Software\\Acme", "a", 10), set("Software\\Acme", "new", 11),
+          removeValue("Software\\Acme", "b"), removeValue("Software\\Beta", "d")}},
+        {"keys added and removed",
+         {set("Software\\Acme\\Sub\\Deep", "x", 1), set("Software\\Alpha", "y", 2),
+          removeKey("Software\\Acme"), set("Software\\Acme", "a", 1), removeKey("Zeta")}},
+        {"keys moved", {move("Software\\Acme\\Sub", "Software\\Beta\\Sub"), move("Zeta", "Omega")}},
+        {"a key and a value made again in another spelling, with the same data",
+         {both(removeKey("Software\\Beta"), set("SOFTWARE\\BETA", "d", 4)),
+          both(removeValue("Software\\Acme", "a"), set("Software\\Acme", "A", 1))}},
+        {"another process's changes read back",
+         {theirs(set("Software\\Beta", "d", 40)), set("Software\\Acme", "a", 12),
+          theirs(removeKey("Zeta")), theirs([](RegTree &) {})}},
+        {"the root's own values", {set("", "top", 1), removeKey("")}},
+        {"an older copy written after a newer one",
+         {save, set("Software\\Acme", "a", 13), removeKey("Software\\Beta"), restore}},
+    };
+    for (const Case &c : cases) {
+        RegTree tree;
+        for (const Step &step : {set("Software\\Acme", "a", 1), set("Software\\Acme", "b", 2),
+                                 set("Software\\Acme\\Sub", "c", 3), set("Software\\Beta", "d", 4),
+                                 set("Zeta", "e", 5)})
+            step(tree);
+        RegSectionCache cache;
+        RegFileWriter::Write(tree, HKEY_CURRENT_USER, cache);
+        for (qsizetype i = 0; i < c.Steps.size(); ++i) {
+            c.Steps.at(i)(tree);
+            EXPECT_EQ(RegFileWriter::Write(tree, HKEY_CURRENT_USER, cache),
+                      RegFileWriter::Write(tree, HKEY_CURRENT_USER))
+                << c.What << ", step " << i + 1;
+        }
+        EXPECT_EQ(RegFileWriter::Write(tree, HKEY_LOCAL_MACHINE, cache),
+                  RegFileWriter::Write(tree, HKEY_LOCAL_MACHINE))
+            << c.What << ", then for another root";
     }
 }

@@ -1,10 +1,13 @@
 // TRegistry on hives in a temporary config folder, within one process.
 
 #include "ExpectRaises.h"
+#include "registry/HiveFile.h"
+#include "registry/RegFileWriter.h"
 #include "registry/RegistryValueData.h"
 #include "RegistryFixture.h"
 
 #include <memory>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -259,6 +262,115 @@ TEST_F(RegistryTest, SaveMergesIntoWhatOthersWrote)
                           "[HKEY_CURRENT_USER\\K]\n\"Mine\"=\"new\"\n\"Theirs\"=dword:00000007\n\n"
                           "[HKEY_CURRENT_USER\\Other]\n\n");
     EXPECT_EQ(registry.ReadInteger("Theirs"), 7) << "the view follows the file";
+}
+
+// Every save writes, byte for byte, what a fresh write of the keys the file
+// is to hold gives: saves that take every pending change, saves that leave
+// another object's later changes pending, and saves onto a file another
+// process replaced meanwhile.
+TEST_F(RegistryTest, EverySaveWritesTheTextOfAFreshWrite)
+{
+    // A change by our object or by another one of this process, both kept
+    // until saved; a save of our object; a change another process saves.
+    enum Action { Ours, Held, Save, Theirs };
+    // No name deletes the key, a negative number the value.
+    struct Step
+    {
+        Action What;
+        const char *Key = nullptr;
+        const char *Name = nullptr;
+        int Number = 0;
+    };
+    const Step steps[] = {
+        {Theirs, "Software\\Acme", "a", 1},
+        {Theirs, "Software\\Acme\\Sub", "b", 2},
+        {Theirs, "Software\\Other", "c", 3},
+        {Ours, "Software\\Acme", "a", 10},
+        {Save},
+        {Ours, "Software\\New", "n", 1},
+        {Held, "Software\\Other", "c", 30},
+        {Save},
+        {Ours, "Software\\Acme\\Sub", "b", -1},
+        {Save},
+        {Theirs, "Software\\Other", "t", 7},
+        {Held, "Software\\Acme", "h", 5},
+        {Ours, "Software\\Acme\\Sub"},
+        {Save},
+        {Theirs, "Software\\Acme", "a", 11},
+        {Ours, "Software\\New", "n", 2},
+        {Save},
+        {Ours, "Software\\Moved", "a", 11},
+        {Ours, "Software\\Acme"},
+        {Save},
+        {Held, "Software\\New", "n", -1},
+    };
+    const auto change = [](RegTree &Tree, const Step &S) {
+        if (!S.Name)
+            Tree.RemoveKey(S.Key);
+        else if (S.Number < 0)
+            Tree.RemoveValue(S.Key, S.Name);
+        else
+            Tree.SetValue(S.Key, RegValue{S.Name, REG_DWORD, RegValueData::FromDword(S.Number)});
+    };
+    const auto act = [](TRegistry &Registry, const Step &S) {
+        Registry.CloseKey();
+        if (!S.Name) {
+            EXPECT_TRUE(Registry.DeleteKey(S.Key));
+        } else {
+            ASSERT_TRUE(Registry.OpenKey(S.Key, true));
+            if (S.Number < 0)
+                EXPECT_TRUE(Registry.DeleteValue(S.Name));
+            else
+                Registry.WriteInteger(S.Name, S.Number);
+        }
+    };
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(HivePath()).absolutePath()));
+    // What the file is to hold: at first the keys of other programs, more
+    // than the changes of any save.
+    RegTree file;
+    for (int i = 0; i < 40; ++i)
+        file.SetValue(QStringLiteral("Software\\Others\\Program%1").arg(i),
+                      RegValue{"v", REG_DWORD, RegValueData::FromDword(quint32(i))});
+    QList<Step> pending;
+    auto ours = std::make_unique<TRegistry>();
+    auto holder = std::make_unique<TRegistry>();
+    for (const Step &step : steps) {
+        switch (step.What) {
+        case Ours:
+        case Held:
+            act(step.What == Ours ? *ours : *holder, step);
+            pending.append(step);
+            break;
+        case Save: {
+            // Our changes go out with every change made before them.
+            ours->Flush();
+            qsizetype count = 0;
+            for (qsizetype i = 0; i < pending.size(); ++i) {
+                if (pending.at(i).What == Ours)
+                    count = i + 1;
+            }
+            for (qsizetype i = 0; i < count; ++i)
+                change(file, pending.at(i));
+            pending.remove(0, count);
+            break;
+        }
+        case Theirs: {
+            change(file, step);
+            HiveFile::Stamp stamp;
+            QString error;
+            ASSERT_TRUE(HiveFile::WriteAtomically(
+                HivePath(), RegFileWriter::Write(file, HKEY_CURRENT_USER), stamp, error));
+            break;
+        }
+        }
+        EXPECT_EQ(ReadHive(), RegFileWriter::Write(file, HKEY_CURRENT_USER))
+            << "after " << (step.Key ? step.Key : "a save") << " " << (step.Name ? step.Name : "");
+    }
+    ours.reset();
+    holder.reset();
+    for (const Step &step : std::as_const(pending))
+        change(file, step);
+    EXPECT_EQ(ReadHive(), RegFileWriter::Write(file, HKEY_CURRENT_USER));
 }
 
 TEST_F(RegistryTest, DamagedHiveIsReportedAndLeftAsItIs)
