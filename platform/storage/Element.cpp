@@ -41,26 +41,16 @@ Element::~Element()
     };
     TakeChildren(Items);
     while (!Pending.empty()) {
+        // The elements of a large tree lie all over the heap: the one a few
+        // steps ahead is fetched while this one goes.
+        if (Pending.size() > PrefetchAhead)
+            PrefetchElement(Pending[Pending.size() - 1 - PrefetchAhead].get());
         Ptr Last = std::move(Pending.back());
         Pending.pop_back();
         // A subtree still open through another handle stays whole.
         if (Last.use_count() == 1)
             TakeChildren(Last->Items);
     }
-}
-
-bool Element::HasDamage() const
-{
-    std::vector<const Element *> Pending{this};
-    while (!Pending.empty()) {
-        const Element *Next = Pending.back();
-        Pending.pop_back();
-        if (Next->IsDamaged())
-            return true;
-        for (const auto &[Name, Child] : Next->Items)
-            Pending.push_back(Child.get());
-    }
-    return false;
 }
 
 void Element::MarkRemoved()
