@@ -71,19 +71,23 @@ void THxSetting::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage)
         return;
     GetProperty();
     THxStorage Wrapper(Storage);
-    if (!ValueHasChanged()) {
-        // Back at its initial value: what an earlier save stored goes, so
-        // that a restore does not bring the older value back.
+    // The path and name are made once and read where they are kept.
+    if (!d->FStorageInfoKnown) {
         QString StoragePath;
         QString StreamName;
         GetStorageInfo(StoragePath, StreamName);
-        Wrapper.DestroyStream(StoragePath, StreamName);
+    }
+    if (!ValueHasChanged()) {
+        // Back at its initial value: what an earlier save stored goes, so
+        // that a restore does not bring the older value back.
+        Wrapper.DestroyStream(d->FStoragePath, d->FStreamName);
         return;
     }
-    if (!OpenOwnStream(*this, Wrapper, true))
+    if (!Wrapper.OpenStream(d->FStoragePath, d->FStreamName, true))
         return;
-    // The stream gets its record in one write.
+    // The stream gets its record in one write, made in one allocation.
     QByteArray body;
+    body.reserve(32);
     d->AppendRecordBody(body);
     Wrapper.WriteBinary(body.constData(), qint32(body.size()));
 }
