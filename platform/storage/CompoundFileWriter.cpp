@@ -15,15 +15,6 @@ namespace {
 constexpr quint32 SectorSize = 512;
 constexpr quint32 EntriesPerSector = SectorSize / 4;
 
-void Prefetch(const void *Address)
-{
-#if defined(__GNUC__)
-    __builtin_prefetch(Address);
-#else
-    Q_UNUSED(Address);
-#endif
-}
-
 quint32 SectorsFor(quint64 Bytes, quint32 Unit)
 {
     return quint32((Bytes + Unit - 1) / Unit);
@@ -263,7 +254,7 @@ void Layout::WriteDirectory(char *File) const
             continue;
         const DirectoryItem &Item = m_items[Id];
         if (Id + PrefetchAhead < m_items.size())
-            Prefetch(m_items[Id + PrefetchAhead].Item->Name.constData());
+            PrefetchBytes(m_items[Id + PrefetchAhead].Item->Name.constData());
         const Element &Of = *Item.Item;
         const QStringView Name =
             Id == 0 ? QStringView(RootName, qsizetype(std::size(RootName) - 1)) : Of.Name;
@@ -299,7 +290,7 @@ void Layout::WriteMiniStream(char *File) const
     char *Mini = Sector(File, m_firstMiniStream);
     for (size_t Id = 0; Id < m_items.size(); ++Id) {
         if (Id + PrefetchAhead < m_items.size() && m_items[Id + PrefetchAhead].InMiniStream)
-            Prefetch(m_items[Id + PrefetchAhead].Item->Data.constData());
+            PrefetchBytes(m_items[Id + PrefetchAhead].Item->Data.constData());
         const DirectoryItem &Item = m_items[Id];
         if (!Item.InMiniStream)
             continue;

@@ -49,15 +49,19 @@ struct Element
 // How many elements ahead a walk over many of them asks for the next one's
 // memory, and the asking: an element's fields span three cache lines.
 constexpr size_t PrefetchAhead = 8;
-inline void PrefetchElement(const Element *Item)
+inline void PrefetchBytes(const void *Address)
 {
 #if defined(__GNUC__)
+    __builtin_prefetch(Address);
+#else
+    Q_UNUSED(Address);
+#endif
+}
+inline void PrefetchElement(const Element *Item)
+{
     const char *At = reinterpret_cast<const char *>(Item);
     for (size_t Line = 0; Line < sizeof(Element); Line += 64)
-        __builtin_prefetch(At + Line);
-#else
-    Q_UNUSED(Item);
-#endif
+        PrefetchBytes(At + Line);
 }
 
 } // namespace hx::cfb
