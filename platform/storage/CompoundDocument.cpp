@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <QDir>
 #include <QFile>
@@ -130,22 +131,31 @@ HRESULT CheckTarget(const QString &FileName, QString &Target)
 
 // Copies that writers killed in the middle of a save left beside the file.
 // Only names of our own mark are taken: a copy the user made beside the file
-// ("one.stg.backup") is never touched. Called only while holding the file's lock.
+// ("one.stg.backup", "ONE.STG.TMP-abcdef") is never touched. The folder is
+// read as it is, without sorting or a pattern to compile, as every create
+// and every open for writing does it. Called only while holding the file's lock.
 void RemoveLeftovers(const QString &FileName)
 {
     QString TargetName;
     if (FAILED(CheckTarget(FileName, TargetName)))
         return;
     const QFileInfo Target(TargetName);
-    const QDir Folder = Target.absoluteDir();
-    const QStringList Names =
-        Folder.entryList({Target.fileName() + TemporaryMark + QStringLiteral("??????")},
-                         QDir::Files | QDir::System | QDir::Hidden);
-    for (const QString &Name : Names) {
-        if (::unlink(QFile::encodeName(Folder.absoluteFilePath(Name)).constData()) == 0)
-            qCDebug(lcStorage).noquote()
-                << "removed the copy" << Name << "that an interrupted save left";
+    const QByteArray Mark = QFile::encodeName(Target.fileName() + TemporaryMark);
+    DIR *Folder = ::opendir(QFile::encodeName(Target.absolutePath()).constData());
+    if (!Folder)
+        return;
+    while (const dirent *Entry = ::readdir(Folder)) {
+        // The mark and the six characters mkostemp() put in place of its X's.
+        const size_t Length = std::strlen(Entry->d_name);
+        if (Length != size_t(Mark.size()) + 6 ||
+            std::memcmp(Entry->d_name, Mark.constData(), size_t(Mark.size())) != 0)
+            continue;
+        // A folder of that name is refused by the unlink and left alone.
+        if (::unlinkat(::dirfd(Folder), Entry->d_name, 0) == 0)
+            qCDebug(lcStorage).noquote() << "removed the copy" << QFile::decodeName(Entry->d_name)
+                                         << "that an interrupted save left";
     }
+    ::closedir(Folder);
 }
 
 } // namespace
@@ -292,9 +302,10 @@ HRESULT CompoundDocument::WriteNewFile() const
     // Written whole beside the name first and then put in place only if the
     // name is still free: a create that fails, for a full disk or a kill,
     // leaves no empty or cut file that later creates would stumble on.
+    QByteArray Bytes;
+    WriteCompoundFile(*m_root, Bytes); // a new tree is whole
     QByteArray TemporaryPath;
-    if (HRESULT Result = WriteTemporary(m_fileName, WriteCompoundFile(*m_root), NewFileMode(),
-                                        false, TemporaryPath);
+    if (HRESULT Result = WriteTemporary(m_fileName, Bytes, NewFileMode(), false, TemporaryPath);
         FAILED(Result))
         return Result;
     const QByteArray Path = QFile::encodeName(m_fileName);
@@ -342,7 +353,8 @@ HRESULT CompoundDocument::Save()
         return STG_E_ACCESSDENIED;
     // A stream that could not be read is kept in the file only as long as nothing
     // rewrites it; rather than drop it, refuse to write until it is replaced.
-    if (m_root->HasDamage())
+    QByteArray Bytes;
+    if (!WriteCompoundFile(*m_root, Bytes))
         return SetErrorInfo(STG_E_DOCFILECORRUPT,
                             QStringLiteral("a stream that could not be read would be lost"));
     QString Target;
@@ -355,9 +367,7 @@ HRESULT CompoundDocument::Save()
                             ? mode_t(Old.st_mode & 07777)
                             : NewFileMode();
     QByteArray TemporaryPath;
-    if (HRESULT Result =
-            WriteTemporary(Target, WriteCompoundFile(*m_root), Mode, true, TemporaryPath);
-        FAILED(Result))
+    if (HRESULT Result = WriteTemporary(Target, Bytes, Mode, true, TemporaryPath); FAILED(Result))
         return Result;
     if (::rename(TemporaryPath.constData(), QFile::encodeName(Target).constData()) != 0) {
         const int Error = errno;

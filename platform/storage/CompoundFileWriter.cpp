@@ -20,6 +20,7 @@ quint32 SectorsFor(quint64 Bytes, quint32 Unit)
     return quint32((Bytes + Unit - 1) / Unit);
 }
 
+// What the layout needs of an element, taken from it once while it is numbered.
 struct DirectoryItem
 {
     const Element *Item = nullptr;
@@ -27,6 +28,8 @@ struct DirectoryItem
     quint32 Right = NoStream;
     quint32 Child = NoStream;
     quint8 Color = ColorBlack;
+    bool IsStorage = false;
+    bool InMiniStream = false;
     quint32 Start = EndOfChain;
     quint64 Size = 0;
 };
@@ -36,11 +39,12 @@ class Layout
 public:
     explicit Layout(const Element &Root) { Number(Root); }
 
+    bool IsDamaged() const { return m_damaged; }
     QByteArray Write();
 
 private:
     void Number(const Element &Root);
-    void PlaceStreams();
+    void Place(DirectoryItem &Item);
     void CountSectors();
     void WriteHeader(char *File) const;
     void WriteFat(char *File) const;
@@ -53,6 +57,7 @@ private:
     std::vector<quint32> m_miniFat;
     quint64 m_miniStreamSize = 0;
     quint32 m_largeSectors = 0;
+    bool m_damaged = false;
 
     quint32 m_fatSectors = 0;
     quint32 m_difatSectors = 0;
@@ -69,19 +74,36 @@ private:
 };
 
 // Entry 0 is the root; each storage's children follow in one run, in name order, so
-// that they can be linked into a tree by their numbers.
+// that they can be linked into a tree by their numbers. Each stream gets its place
+// in the mini stream or among the large streams as it is numbered.
 void Layout::Number(const Element &Root)
 {
     m_items.push_back({&Root});
+    m_items.front().IsStorage = true;
+    m_damaged = Root.IsDamaged();
+    std::vector<TreeLinks> Links;
     for (size_t I = 0; I < m_items.size(); ++I) {
-        const Element *Parent = m_items[I].Item;
-        if (!Parent->IsStorage || Parent->Items.empty())
+        if (!m_items[I].IsStorage)
+            continue;
+        const Element::Children &Items = m_items[I].Item->Items;
+        if (Items.empty())
             continue;
         const quint32 First = quint32(m_items.size());
-        for (const auto &[Name, Child] : Parent->Items)
-            m_items.push_back({Child.get()});
-        std::vector<TreeLinks> Links;
-        m_items[I].Child = LinkSiblings(First, quint32(Parent->Items.size()), Links);
+        // The children are listed first and read after, each fetched a few
+        // ahead: they lie all over the heap.
+        for (const auto &[Name, Child] : Items)
+            m_items.emplace_back().Item = Child.get();
+        const size_t End = m_items.size();
+        for (size_t K = First; K < End; ++K) {
+            if (K + PrefetchAhead < End)
+                PrefetchElement(m_items[K + PrefetchAhead].Item);
+            DirectoryItem &Item = m_items[K];
+            Item.IsStorage = Item.Item->IsStorage;
+            m_damaged = m_damaged || Item.Item->IsDamaged();
+            if (!Item.IsStorage)
+                Place(Item);
+        }
+        m_items[I].Child = LinkSiblings(First, quint32(Items.size()), Links);
         for (size_t K = 0; K < Links.size(); ++K) {
             DirectoryItem &Item = m_items[First + K];
             Item.Left = Links[K].Left;
@@ -91,25 +113,22 @@ void Layout::Number(const Element &Root)
     }
 }
 
-void Layout::PlaceStreams()
+void Layout::Place(DirectoryItem &Item)
 {
-    for (DirectoryItem &Item : m_items) {
-        if (Item.Item->IsStorage)
-            continue;
-        Item.Size = quint64(Item.Item->Data.size());
-        if (Item.Size == 0)
-            continue;
-        if (Item.Size < MiniStreamCutoff) {
-            const quint32 Count = SectorsFor(Item.Size, MiniSectorSize);
-            Item.Start = quint32(m_miniFat.size());
-            for (quint32 K = 1; K < Count; ++K)
-                m_miniFat.push_back(Item.Start + K);
-            m_miniFat.push_back(EndOfChain);
-            m_miniStreamSize += quint64(Count) * MiniSectorSize;
-        } else {
-            Item.Start = m_largeSectors; // relative until the regions are placed
-            m_largeSectors += SectorsFor(Item.Size, SectorSize);
-        }
+    Item.Size = quint64(Item.Item->Data.size());
+    if (Item.Size == 0)
+        return;
+    if (Item.Size < MiniStreamCutoff) {
+        Item.InMiniStream = true;
+        const quint32 Count = SectorsFor(Item.Size, MiniSectorSize);
+        Item.Start = quint32(m_miniFat.size());
+        for (quint32 K = 1; K < Count; ++K)
+            m_miniFat.push_back(Item.Start + K);
+        m_miniFat.push_back(EndOfChain);
+        m_miniStreamSize += quint64(Count) * MiniSectorSize;
+    } else {
+        Item.Start = m_largeSectors; // relative until the regions are placed
+        m_largeSectors += SectorsFor(Item.Size, SectorSize);
     }
 }
 
@@ -143,19 +162,21 @@ void Layout::CountSectors()
     m_totalSectors = m_firstLarge + m_largeSectors;
 }
 
+// Every byte of the file is written once, by the region it belongs to: the
+// buffer is not cleared first.
 QByteArray Layout::Write()
 {
-    PlaceStreams();
     CountSectors();
     for (DirectoryItem &Item : m_items) {
-        if (!Item.Item->IsStorage && Item.Size >= MiniStreamCutoff)
+        if (!Item.IsStorage && Item.Size > 0 && !Item.InMiniStream)
             Item.Start += m_firstLarge;
     }
     DirectoryItem &Root = m_items.front();
     Root.Size = m_miniStreamSize;
     Root.Start = m_miniStreamSize ? m_firstMiniStream : EndOfChain;
 
-    QByteArray File(qsizetype(HeaderSize) + qsizetype(m_totalSectors) * SectorSize, '\0');
+    QByteArray File(qsizetype(HeaderSize) + qsizetype(m_totalSectors) * SectorSize,
+                    Qt::Uninitialized);
     char *Bytes = File.data();
     WriteHeader(Bytes);
     WriteFat(Bytes);
@@ -167,6 +188,7 @@ QByteArray Layout::Write()
 
 void Layout::WriteHeader(char *File) const
 {
+    std::memset(File, 0, HeaderSize);
     std::memcpy(File, Signature, sizeof(Signature));
     PutU16(File + HdrMinorVersion, 0x003E);
     PutU16(File + HdrMajorVersion, 3);
@@ -195,60 +217,61 @@ void Layout::WriteHeader(char *File) const
     }
 }
 
+// The table is written in place: every entry free, then each region's chain.
 void Layout::WriteFat(char *File) const
 {
-    std::vector<quint32> Fat(quint64(m_fatSectors) * EntriesPerSector, FreeSect);
-    auto Chain = [&Fat](quint32 First, quint32 Count) {
+    char *Fat = Sector(File, 0);
+    std::memset(Fat, 0xFF, size_t(m_fatSectors) * SectorSize); // FreeSect
+    auto Chain = [Fat](quint32 First, quint32 Count) {
         for (quint32 K = 0; K < Count; ++K)
-            Fat[First + K] = K + 1 < Count ? First + K + 1 : EndOfChain;
+            PutU32(Fat + 4 * quint64(First + K), K + 1 < Count ? First + K + 1 : EndOfChain);
     };
     for (quint32 K = 0; K < m_fatSectors; ++K)
-        Fat[K] = FatSect;
+        PutU32(Fat + 4 * quint64(K), FatSect);
     for (quint32 K = 0; K < m_difatSectors; ++K)
-        Fat[m_firstDifat + K] = DifSect;
+        PutU32(Fat + 4 * quint64(m_firstDifat + K), DifSect);
     Chain(m_firstDirectory, m_directorySectors);
     Chain(m_firstMiniFat, m_miniFatSectors);
     Chain(m_firstMiniStream, m_miniStreamSectors);
     for (const DirectoryItem &Item : m_items) {
-        if (!Item.Item->IsStorage && Item.Size >= MiniStreamCutoff)
+        if (!Item.IsStorage && Item.Size > 0 && !Item.InMiniStream)
             Chain(Item.Start, SectorsFor(Item.Size, SectorSize));
-    }
-    for (quint32 K = 0; K < m_fatSectors; ++K) {
-        char *S = Sector(File, K);
-        for (quint32 E = 0; E < EntriesPerSector; ++E)
-            PutU32(S + 4 * E, Fat[K * EntriesPerSector + E]);
     }
 }
 
 void Layout::WriteDirectory(char *File) const
 {
+    static constexpr char16_t RootName[] = u"Root Entry";
     char *Directory = Sector(File, m_firstDirectory);
     const quint32 Slots = m_directorySectors * (SectorSize / DirectoryEntrySize);
     for (quint32 Id = 0; Id < Slots; ++Id) {
         char *E = Directory + quint64(Id) * DirectoryEntrySize;
+        std::memset(E, 0, DirectoryEntrySize);
         PutU32(E + DirLeftSibling, NoStream);
         PutU32(E + DirRightSibling, NoStream);
         PutU32(E + DirChild, NoStream);
         if (Id >= m_items.size())
             continue;
         const DirectoryItem &Item = m_items[Id];
-        const QString Name = Id == 0 ? QStringLiteral("Root Entry") : Item.Item->Name;
+        if (Id + PrefetchAhead < m_items.size())
+            PrefetchBytes(m_items[Id + PrefetchAhead].Item->Name.constData());
+        const Element &Of = *Item.Item;
+        const QStringView Name =
+            Id == 0 ? QStringView(RootName, qsizetype(std::size(RootName) - 1)) : Of.Name;
         for (qsizetype K = 0; K < Name.size(); ++K)
-            PutU16(E + DirName + 2 * K, Name.at(K).unicode());
+            PutU16(E + DirName + 2 * K, Name[K].unicode());
         PutU16(E + DirNameLength, quint16((Name.size() + 1) * 2));
-        E[DirObjectType] = char(Id == 0                ? TypeRoot
-                                : Item.Item->IsStorage ? TypeStorage
-                                                       : TypeStream);
+        E[DirObjectType] = char(Id == 0 ? TypeRoot : Item.IsStorage ? TypeStorage : TypeStream);
         E[DirColor] = char(Item.Color);
         PutU32(E + DirLeftSibling, Item.Left);
         PutU32(E + DirRightSibling, Item.Right);
         PutU32(E + DirChild, Item.Child);
-        std::memcpy(E + DirClsid, Item.Item->Clsid.data(), Item.Item->Clsid.size());
-        PutU32(E + DirStateBits, Item.Item->StateBits);
+        std::memcpy(E + DirClsid, Of.Clsid.data(), Of.Clsid.size());
+        PutU32(E + DirStateBits, Of.StateBits);
         if (Id != 0)
-            PutU64(E + DirCreationTime, Item.Item->CreationTime);
-        PutU64(E + DirModifiedTime, Item.Item->ModifiedTime);
-        const bool HasData = Id == 0 || !Item.Item->IsStorage;
+            PutU64(E + DirCreationTime, Of.CreationTime);
+        PutU64(E + DirModifiedTime, Of.ModifiedTime);
+        const bool HasData = Id == 0 || !Item.IsStorage;
         PutU32(E + DirStartSector, HasData ? Item.Start : 0);
         PutU64(E + DirStreamSize, HasData ? Item.Size : 0);
     }
@@ -256,33 +279,50 @@ void Layout::WriteDirectory(char *File) const
 
 void Layout::WriteMiniStream(char *File) const
 {
-    std::vector<quint32> Table(quint64(m_miniFatSectors) * EntriesPerSector, FreeSect);
-    std::copy(m_miniFat.begin(), m_miniFat.end(), Table.begin());
-    for (size_t K = 0; K < Table.size(); ++K)
-        PutU32(Sector(File, m_firstMiniFat) + 4 * K, Table[K]);
+    char *Table = Sector(File, m_firstMiniFat);
+    for (size_t K = 0; K < m_miniFat.size(); ++K)
+        PutU32(Table + 4 * K, m_miniFat[K]);
+    std::memset(Table + 4 * m_miniFat.size(), 0xFF, // FreeSect
+                size_t(m_miniFatSectors) * SectorSize - 4 * m_miniFat.size());
 
-    // The mini stream's sectors are consecutive, so it is one run of bytes.
+    // The mini stream's sectors are consecutive, so it is one run of bytes; each
+    // stream fills its mini sectors, the rest of the last one zero.
     char *Mini = Sector(File, m_firstMiniStream);
-    for (const DirectoryItem &Item : m_items) {
-        if (!Item.Item->IsStorage && Item.Size > 0 && Item.Size < MiniStreamCutoff)
-            std::memcpy(Mini + quint64(Item.Start) * MiniSectorSize, Item.Item->Data.constData(),
-                        Item.Size);
+    for (size_t Id = 0; Id < m_items.size(); ++Id) {
+        if (Id + PrefetchAhead < m_items.size() && m_items[Id + PrefetchAhead].InMiniStream)
+            PrefetchBytes(m_items[Id + PrefetchAhead].Item->Data.constData());
+        const DirectoryItem &Item = m_items[Id];
+        if (!Item.InMiniStream)
+            continue;
+        char *At = Mini + quint64(Item.Start) * MiniSectorSize;
+        std::memcpy(At, Item.Item->Data.constData(), Item.Size);
+        std::memset(At + Item.Size, 0,
+                    SectorsFor(Item.Size, MiniSectorSize) * MiniSectorSize - Item.Size);
     }
+    std::memset(Mini + m_miniStreamSize, 0,
+                size_t(m_miniStreamSectors) * SectorSize - m_miniStreamSize);
 }
 
 void Layout::WriteLargeStreams(char *File) const
 {
     for (const DirectoryItem &Item : m_items) {
-        if (!Item.Item->IsStorage && Item.Size >= MiniStreamCutoff)
-            std::memcpy(Sector(File, Item.Start), Item.Item->Data.constData(), Item.Size);
+        if (Item.IsStorage || Item.Size == 0 || Item.InMiniStream)
+            continue;
+        char *At = Sector(File, Item.Start);
+        std::memcpy(At, Item.Item->Data.constData(), Item.Size);
+        std::memset(At + Item.Size, 0, SectorsFor(Item.Size, SectorSize) * SectorSize - Item.Size);
     }
 }
 
 } // namespace
 
-QByteArray WriteCompoundFile(const Element &Root)
+bool WriteCompoundFile(const Element &Root, QByteArray &File)
 {
-    return Layout(Root).Write();
+    Layout Laid(Root);
+    if (Laid.IsDamaged())
+        return false;
+    File = Laid.Write();
+    return true;
 }
 
 } // namespace hx::cfb

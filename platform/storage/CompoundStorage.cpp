@@ -46,7 +46,8 @@ HRESULT CheckChildMode(quint32 StorageMode, quint32 Mode, bool Creating)
     return S_OK;
 }
 
-HRESULT CompoundStorage::PrepareCreate(const QString &Name, quint32 Mode)
+HRESULT CompoundStorage::PrepareCreate(const QString &Name, quint32 Mode,
+                                       Element::Children::iterator &Place)
 {
     if (m_item->Removed)
         return STG_E_REVERTED;
@@ -54,12 +55,15 @@ HRESULT CompoundStorage::PrepareCreate(const QString &Name, quint32 Mode)
         return Result;
     if (!IsValidElementName(Name))
         return STG_E_INVALIDNAME;
-    auto It = m_item->Items.find(Name);
-    if (It != m_item->Items.end()) {
+    // Where the name is, or would go: the new child is put there without a
+    // second search.
+    Element::Children &Items = m_item->Items;
+    Place = Items.lower_bound(Name);
+    if (Place != Items.end() && !Items.key_comp()(Name, Place->first)) {
         if (!(Mode & STGM_CREATE))
             return STG_E_FILEALREADYEXISTS;
-        It->second->MarkRemoved();
-        m_item->Items.erase(It);
+        Place->second->MarkRemoved();
+        Place = Items.erase(Place);
     }
     return S_OK;
 }
@@ -86,10 +90,11 @@ HRESULT CompoundStorage::FindChild(const QString &Name, quint32 Mode, bool WantS
 HRESULT CompoundStorage::CreateStream(const QString &Name, quint32 Mode, IStreamPtr &Stream)
 {
     Stream.reset();
-    if (HRESULT Result = PrepareCreate(Name, Mode); FAILED(Result))
+    Element::Children::iterator Place;
+    if (HRESULT Result = PrepareCreate(Name, Mode, Place); FAILED(Result))
         return Result;
     Element::Ptr Child = Element::NewStream(Name);
-    m_item->Items.emplace(Name, Child);
+    m_item->Items.emplace_hint(Place, Name, Child);
     m_document->Touch();
     Stream = std::make_shared<CompoundStream>(m_document, Child, Mode);
     return S_OK;
@@ -108,10 +113,11 @@ HRESULT CompoundStorage::OpenStream(const QString &Name, quint32 Mode, IStreamPt
 HRESULT CompoundStorage::CreateStorage(const QString &Name, quint32 Mode, IStoragePtr &Storage)
 {
     Storage.reset();
-    if (HRESULT Result = PrepareCreate(Name, Mode); FAILED(Result))
+    Element::Children::iterator Place;
+    if (HRESULT Result = PrepareCreate(Name, Mode, Place); FAILED(Result))
         return Result;
     Element::Ptr Child = Element::NewStorage(Name);
-    m_item->Items.emplace(Name, Child);
+    m_item->Items.emplace_hint(Place, Name, Child);
     m_document->Touch();
     Storage = std::make_shared<CompoundStorage>(m_document, Child, Mode, false);
     return S_OK;

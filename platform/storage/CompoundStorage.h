@@ -27,7 +27,8 @@ public:
     HRESULT Stat(STATSTG &Info) override;
 
 private:
-    HRESULT PrepareCreate(const QString &Name, quint32 Mode);
+    // Checks that Name may be made and clears its place; Place is where it goes.
+    HRESULT PrepareCreate(const QString &Name, quint32 Mode, Element::Children::iterator &Place);
     HRESULT FindChild(const QString &Name, quint32 Mode, bool WantStorage,
                       Element::Ptr &Child) const;
 

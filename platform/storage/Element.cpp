@@ -41,26 +41,31 @@ Element::~Element()
     };
     TakeChildren(Items);
     while (!Pending.empty()) {
+        // The elements of a large tree lie all over the heap: what the ones a
+        // few steps ahead free is fetched while this one goes, in stages, each
+        // reading what the stage before fetched: the element, then its name,
+        // bytes and first child's entry, then that child.
+        const size_t Count = Pending.size();
+        if (Count > PrefetchAhead)
+            PrefetchElement(Pending[Count - 1 - PrefetchAhead].get());
+        if (Count > PrefetchAhead / 2) {
+            const Element &Ahead = *Pending[Count - 1 - PrefetchAhead / 2];
+            PrefetchBytes(Ahead.Name.constData());
+            PrefetchBytes(Ahead.Data.constData());
+            if (!Ahead.Items.empty())
+                PrefetchBytes(&*Ahead.Items.begin());
+        }
+        if (Count > PrefetchAhead / 4) {
+            const Element &Ahead = *Pending[Count - 1 - PrefetchAhead / 4];
+            if (!Ahead.Items.empty())
+                PrefetchElement(Ahead.Items.begin()->second.get());
+        }
         Ptr Last = std::move(Pending.back());
         Pending.pop_back();
         // A subtree still open through another handle stays whole.
         if (Last.use_count() == 1)
             TakeChildren(Last->Items);
     }
-}
-
-bool Element::HasDamage() const
-{
-    std::vector<const Element *> Pending{this};
-    while (!Pending.empty()) {
-        const Element *Next = Pending.back();
-        Pending.pop_back();
-        if (Next->IsDamaged())
-            return true;
-        for (const auto &[Name, Child] : Next->Items)
-            Pending.push_back(Child.get());
-    }
-    return false;
 }
 
 void Element::MarkRemoved()

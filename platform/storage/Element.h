@@ -43,9 +43,25 @@ struct Element
 
     Ptr Find(const QString &ChildName) const;
     bool IsDamaged() const { return !Damage.isEmpty(); }
-    // This element or one below it is damaged.
-    bool HasDamage() const;
     void MarkRemoved();
 };
+
+// How many elements ahead a walk over many of them asks for the next one's
+// memory, and the asking: an element's fields span three cache lines.
+constexpr size_t PrefetchAhead = 8;
+inline void PrefetchBytes(const void *Address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(Address);
+#else
+    Q_UNUSED(Address);
+#endif
+}
+inline void PrefetchElement(const Element *Item)
+{
+    const char *At = reinterpret_cast<const char *>(Item);
+    for (size_t Line = 0; Line < sizeof(Element); Line += 64)
+        PrefetchBytes(At + Line);
+}
 
 } // namespace hx::cfb

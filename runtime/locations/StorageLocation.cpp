@@ -39,6 +39,19 @@ struct StorageIO
     bool ReadText(QByteArray &Text) { return StreamReadText(Wrapper.Device(), Text); }
 };
 
+// The bound settings of a form mostly end in the same property name
+// ("Value", "Text"): they share one copy of it, which then stays in the
+// cache while a save or restore goes through them, where a copy of its own
+// for each would be fetched from memory for each.
+QString SharedStreamName(QString Name)
+{
+    thread_local QString Last;
+    if (Name == Last)
+        return Last;
+    Last = Name;
+    return Name;
+}
+
 } // namespace
 
 void THxSetting::GetStorageInfo(QString &StoragePath, QString &StreamName) const
@@ -51,7 +64,7 @@ void THxSetting::GetStorageInfo(QString &StoragePath, QString &StreamName) const
         } else {
             QStringList Elements;
             ParseProperty(d->FBoundProperty, Elements);
-            d->FStreamName = Elements.isEmpty() ? QString() : Elements.takeLast();
+            d->FStreamName = Elements.isEmpty() ? QString() : SharedStreamName(Elements.takeLast());
             for (const QString &Element : Elements)
                 d->FStoragePath += u'\\' + Element;
         }
@@ -71,19 +84,23 @@ void THxSetting::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage)
         return;
     GetProperty();
     THxStorage Wrapper(Storage);
-    if (!ValueHasChanged()) {
-        // Back at its initial value: what an earlier save stored goes, so
-        // that a restore does not bring the older value back.
+    // The path and name are made once and read where they are kept.
+    if (!d->FStorageInfoKnown) {
         QString StoragePath;
         QString StreamName;
         GetStorageInfo(StoragePath, StreamName);
-        Wrapper.DestroyStream(StoragePath, StreamName);
+    }
+    if (!ValueHasChanged()) {
+        // Back at its initial value: what an earlier save stored goes, so
+        // that a restore does not bring the older value back.
+        Wrapper.DestroyStream(d->FStoragePath, d->FStreamName);
         return;
     }
-    if (!OpenOwnStream(*this, Wrapper, true))
+    if (!Wrapper.OpenStream(d->FStoragePath, d->FStreamName, true))
         return;
-    // The stream gets its record in one write.
+    // The stream gets its record in one write, made in one allocation.
     QByteArray body;
+    body.reserve(32);
     d->AppendRecordBody(body);
     Wrapper.WriteBinary(body.constData(), qint32(body.size()));
 }

@@ -32,6 +32,11 @@ public:
 
     // Null when no scope lives or the path has not been opened in it.
     static std::shared_ptr<hx::IStorage> Find(const hx::IStorage *Root, const QString &Path);
+    // Find() of the first Length characters of Path, the parent of the path
+    // opened next: the settings of one form share their parent one after
+    // another, so the last one found is compared first, with no copy made.
+    static std::shared_ptr<hx::IStorage> FindPrefix(const hx::IStorage *Root, const QString &Path,
+                                                    qsizetype Length);
     static void Keep(const hx::IStorage *Root, const QString &Path,
                      const std::shared_ptr<hx::IStorage> &Storage);
 
@@ -42,6 +47,9 @@ private:
     QList<QString> FOrder; // the kept paths, the oldest at FNext once full
     qsizetype FNext = 0;
     const hx::IStorage *FRoot = nullptr; // the root every kept path is below
+    // The kept path FindPrefix() found last, and its storage.
+    QString FLastPath;
+    std::shared_ptr<hx::IStorage> FLastStorage;
     StoragePathScope *FOuter;
 };
 

@@ -37,6 +37,24 @@ hx::HRESULT OpenExisting(hx::IStorage &Parent, const QString &Name, Element &Ope
     return (Parent.*Open)(Name, ReadMode, Opened);
 }
 
+// An element made, or the one of that name opened, for a save. A save most
+// often fills a file it has just created, so making comes first: one search
+// of the storage where opening first and then making takes three. A name
+// that is taken (or a storage that refuses to make anything) gets the open
+// and then the replacing create as before.
+template <typename Element>
+hx::HRESULT MakeOrOpen(hx::IStorage &Parent, const QString &Name, Element &Opened,
+                       hx::HRESULT (hx::IStorage::*Open)(const QString &, quint32, Element &),
+                       hx::HRESULT (hx::IStorage::*Create)(const QString &, quint32, Element &))
+{
+    if (hx::SUCCEEDED((Parent.*Create)(Name, OpenMode, Opened)))
+        return hx::S_OK;
+    const hx::HRESULT result = OpenExisting(Parent, Name, Opened, Open);
+    if (hx::SUCCEEDED(result))
+        return result;
+    return (Parent.*Create)(Name, CreateMode, Opened);
+}
+
 } // namespace
 
 class THxStoragePrivate
@@ -115,9 +133,12 @@ bool THxStorage::OpenSubStorage(const std::shared_ptr<hx::IStorage> &Parent, QSt
         return false;
 
     std::shared_ptr<hx::IStorage> Child;
-    if (DidFail(OpenExisting(*Parent, Names.first(), Child, &hx::IStorage::OpenStorage))) {
-        if (!Create || DidFail(Parent->CreateStorage(Names.first(), CreateMode, Child)))
+    if (Create) {
+        if (DidFail(MakeOrOpen(*Parent, Names.first(), Child, &hx::IStorage::OpenStorage,
+                               &hx::IStorage::CreateStorage)))
             return false;
+    } else if (DidFail(OpenExisting(*Parent, Names.first(), Child, &hx::IStorage::OpenStorage))) {
+        return false;
     }
     if (Names.size() == 1) {
         d->FSubStorage = Child;
@@ -153,9 +174,12 @@ bool THxStorage::OpenStream(const QString &Path, const QString &Name, bool Creat
         return false;
 
     std::shared_ptr<hx::IStream> Stream;
-    if (DidFail(OpenExisting(*d->FSubStorage, Name, Stream, &hx::IStorage::OpenStream))) {
-        if (!Create || DidFail(d->FSubStorage->CreateStream(Name, CreateMode, Stream)))
+    if (Create) {
+        if (DidFail(MakeOrOpen(*d->FSubStorage, Name, Stream, &hx::IStorage::OpenStream,
+                               &hx::IStorage::CreateStream)))
             return false;
+    } else if (DidFail(OpenExisting(*d->FSubStorage, Name, Stream, &hx::IStorage::OpenStream))) {
+        return false;
     }
     d->FStream = std::move(Stream);
     d->FStreamOpen = true;
@@ -182,9 +206,8 @@ bool THxStorage::OpenPath(const QString &Path, bool Create)
         return true;
     }
     const qsizetype cut = Path.lastIndexOf(u'\\');
-    const QString parentPath = cut > 0 ? Path.left(cut) : QString();
     if (std::shared_ptr<hx::IStorage> parent =
-            cut > 0 ? StoragePathScope::Find(root, parentPath) : nullptr) {
+            cut > 0 ? StoragePathScope::FindPrefix(root, Path, cut) : nullptr) {
         // One level below a kept parent opens as cheaply as it is kept:
         // it is not, so that the components of a form, each a path of its
         // own, do not churn the kept paths.
@@ -196,7 +219,7 @@ bool THxStorage::OpenPath(const QString &Path, bool Create)
         if (!OpenSubStorage(d->FStorage, Names, Create))
             return false;
         if (cut > 0 && !d->FStorages.empty())
-            StoragePathScope::Keep(root, parentPath, d->FStorages.back());
+            StoragePathScope::Keep(root, Path.left(cut), d->FStorages.back());
     }
     StoragePathScope::Keep(root, Path, d->FSubStorage);
     return true;
@@ -351,6 +374,24 @@ std::shared_ptr<hx::IStorage> StoragePathScope::Find(const hx::IStorage *Root, c
     return scope->FPaths.value(Path);
 }
 
+std::shared_ptr<hx::IStorage> StoragePathScope::FindPrefix(const hx::IStorage *Root,
+                                                           const QString &Path, qsizetype Length)
+{
+    StoragePathScope *scope = CurrentPathScope;
+    if (!scope || scope->FRoot != Root)
+        return nullptr;
+    const QStringView prefix = QStringView(Path).first(Length);
+    if (scope->FLastStorage && prefix == scope->FLastPath)
+        return scope->FLastStorage;
+    QString path = prefix.toString();
+    std::shared_ptr<hx::IStorage> found = scope->FPaths.value(path);
+    if (found) {
+        scope->FLastPath = std::move(path);
+        scope->FLastStorage = found;
+    }
+    return found;
+}
+
 void StoragePathScope::Keep(const hx::IStorage *Root, const QString &Path,
                             const std::shared_ptr<hx::IStorage> &Storage)
 {
@@ -365,11 +406,15 @@ void StoragePathScope::Keep(const hx::IStorage *Root, const QString &Path,
     auto kept = scope->FPaths.find(Path);
     if (kept != scope->FPaths.end()) {
         kept.value() = Storage;
+        if (scope->FLastStorage && scope->FLastPath == Path)
+            scope->FLastStorage = Storage;
         return;
     }
     if (scope->FOrder.size() < Limit) {
         scope->FOrder.append(Path);
     } else {
+        if (scope->FLastStorage && scope->FLastPath == scope->FOrder.at(scope->FNext))
+            scope->FLastStorage.reset();
         scope->FPaths.remove(scope->FOrder.at(scope->FNext));
         scope->FOrder[scope->FNext] = Path;
         scope->FNext = (scope->FNext + 1) % Limit;

@@ -190,12 +190,18 @@ TEST_F(StorageFileSafetyTest, CopyOfAKilledSaveIsPrivateAndRemovedByTheNextOpen)
     ASSERT_EQ(copies.size(), 1) << Entries().join(' ').toStdString();
     EXPECT_EQ(ModeOf(Dir.filePath(copies.first())) & 07777, 0600u);
 
-    const QString usersCopy = FilePath() + QStringLiteral(".backup");
-    ASSERT_TRUE(QFile::copy(FilePath(), usersCopy));
+    // The user's own copies stay, one of them named like ours but for the case.
+    const QStringList usersCopies{
+        FilePath() + QStringLiteral(".backup"),
+        Dir.filePath(QStringLiteral("One.Stg.tmp-") + copies.first().right(6))};
+    for (const QString &copy : usersCopies)
+        ASSERT_TRUE(QFile::copy(FilePath(), copy));
     hx::IStoragePtr Root;
     ASSERT_EQ(hx::StgOpenStorage(FilePath(), Open, Root), hx::S_OK);
     EXPECT_TRUE(Entries().filter(QStringLiteral("one.stg.tmp-")).isEmpty());
-    EXPECT_TRUE(QFileInfo::exists(usersCopy)) << "a file the user made stays";
+    for (const QString &copy : usersCopies)
+        EXPECT_TRUE(QFileInfo::exists(copy))
+            << "a file the user made stays: " << copy.toStdString();
 }
 
 // A new file whose creation fails (a full disk, a size limit) leaves nothing
