@@ -39,19 +39,6 @@ struct StorageIO
     bool ReadText(QByteArray &Text) { return StreamReadText(Wrapper.Device(), Text); }
 };
 
-// The bound settings of a form mostly end in the same property name
-// ("Value", "Text"): they share one copy of it, which then stays in the
-// cache while a save or restore goes through them, where a copy of its own
-// for each would be fetched from memory for each.
-QString SharedStreamName(QString Name)
-{
-    thread_local QString Last;
-    if (Name == Last)
-        return Last;
-    Last = Name;
-    return Name;
-}
-
 } // namespace
 
 void THxSetting::GetStorageInfo(QString &StoragePath, QString &StreamName) const
@@ -64,7 +51,7 @@ void THxSetting::GetStorageInfo(QString &StoragePath, QString &StreamName) const
         } else {
             QStringList Elements;
             ParseProperty(d->FBoundProperty, Elements);
-            d->FStreamName = Elements.isEmpty() ? QString() : SharedStreamName(Elements.takeLast());
+            d->FStreamName = Elements.isEmpty() ? QString() : Elements.takeLast();
             for (const QString &Element : Elements)
                 d->FStoragePath += u'\\' + Element;
         }
