@@ -360,7 +360,7 @@ HRESULT CompoundFileReader::AddItem(quint32 Id, quint32 Parent, const char *Raw)
     for (int I = 0; I < Length; ++I)
         Into[I] = char16_t(GetU16(Raw + DirName + 2 * I));
     const quint8 Type = quint8(Raw[DirObjectType]);
-    const quint32 Number = quint32(m_items.size());
+    const quint32 Number = Id;
     quint32 H = 0;
     if (Number > 0) {
         // The name field holds 32 code units: whole words of it can be read.
@@ -377,7 +377,7 @@ HRESULT CompoundFileReader::AddItem(quint32 Id, quint32 Parent, const char *Raw)
         }
         m_slots[Slot] = Number + 1;
     }
-    Item &New = m_items.emplace_back();
+    Item &New = m_items[Number];
     New.Tag = quint8(H >> 24);
     New.Id = Id;
     New.Parent = Parent;
@@ -406,9 +406,10 @@ HRESULT CompoundFileReader::BuildIndex()
     while (Slots * 4 < m_entryCount * 5)
         Slots *= 2;
     m_slots.assign(Slots, 0);
-    // Room for every entry and names of a usual length: growing them would
-    // hold the old and the new block at once.
-    m_items.reserve(m_entryCount);
+    // An item for every entry, at its number, so that the children of a
+    // storage lie in the order the file lists them; names of a usual length
+    // have room: growing them would hold the old and the new block at once.
+    m_items.assign(m_entryCount, Item{});
     m_names.reserve(m_entryCount * 8);
     char Buffer[DirectoryEntrySize];
     const char *Raw = Entry(0, Buffer);
@@ -452,7 +453,7 @@ HRESULT CompoundFileReader::BuildIndex()
         Pending.emplace_back(Left, Parent);
         Pending.emplace_back(Right, Parent);
         if (Type == TypeStorage)
-            Pending.emplace_back(Child, quint32(m_items.size() - 1));
+            Pending.emplace_back(Child, Id);
     }
     return S_OK;
 }
@@ -501,13 +502,24 @@ quint32 CompoundFileReader::Find(quint32 Parent, const QString &Name, bool &Vali
     Valid = !Refused;
     if (!Valid || m_slots.empty())
         return None;
+    // The children of a storage are most often looked up in the order the
+    // file lists them: the one after the last found is tried first. A name is
+    // found once in a storage, so that one is the one the hash would find.
+    const quint32 Next = m_lastFound.load(std::memory_order_relaxed) + 1;
+    if (Next < m_items.size() && m_items[Next].Parent == Parent && IsLinked(Next) &&
+        SameName(Next, Wanted, Length)) {
+        m_lastFound.store(Next, std::memory_order_relaxed);
+        return Next;
+    }
     const quint32 Mask = quint32(m_slots.size() - 1);
     const quint32 H = Hash(Parent, Units, Length);
     for (quint32 Slot = H & Mask; m_slots[Slot] != 0; Slot = (Slot + 1) & Mask) {
         const quint32 Number = m_slots[Slot] - 1;
         const Item &It = m_items[Number];
-        if (It.Tag == quint8(H >> 24) && It.Parent == Parent && SameName(Number, Wanted, Length))
+        if (It.Tag == quint8(H >> 24) && It.Parent == Parent && SameName(Number, Wanted, Length)) {
+            m_lastFound.store(Number, std::memory_order_relaxed);
             return Number;
+        }
     }
     return None;
 }
@@ -517,14 +529,21 @@ std::vector<quint32> CompoundFileReader::Children(quint32 Parent) const
     // Made at the first listing: a restore that only opens by name never needs them.
     if (m_childStart.empty()) {
         m_childStart.assign(m_items.size() + 1, 0);
-        for (quint32 Number = 1; Number < m_items.size(); ++Number)
-            ++m_childStart[m_items[Number].Parent + 1];
+        quint32 Linked = 0;
+        for (quint32 Number = 1; Number < m_items.size(); ++Number) {
+            if (IsLinked(Number)) {
+                ++m_childStart[m_items[Number].Parent + 1];
+                ++Linked;
+            }
+        }
         for (size_t I = 1; I < m_childStart.size(); ++I)
             m_childStart[I] += m_childStart[I - 1];
-        m_children.resize(m_items.size() > 0 ? m_items.size() - 1 : 0);
+        m_children.resize(Linked);
         std::vector<quint32> Next(m_childStart.begin(), m_childStart.end() - 1);
-        for (quint32 Number = 1; Number < m_items.size(); ++Number)
-            m_children[Next[m_items[Number].Parent]++] = Number;
+        for (quint32 Number = 1; Number < m_items.size(); ++Number) {
+            if (IsLinked(Number))
+                m_children[Next[m_items[Number].Parent]++] = Number;
+        }
         const auto Less = [this](quint32 A, quint32 B) {
             const Item &X = m_items[A];
             const Item &Y = m_items[B];
@@ -621,6 +640,8 @@ HRESULT CompoundFileReader::BuildTree(Element::Ptr &Root) const
     std::vector<Element::Ptr> Made(m_items.size());
     for (quint32 Number = 0; Number < m_items.size(); ++Number) {
         const Item &It = m_items[Number];
+        if (!IsLinked(Number))
+            continue;
         STATSTG Info;
         if (!Describe(Number, 0, Info))
             return STG_E_READFAULT;
@@ -634,9 +655,12 @@ HRESULT CompoundFileReader::BuildTree(Element::Ptr &Root) const
             E->Damage = DamageOf(Number);
         else if (!It.IsStorage && !ReadData(Number, E->Data, true))
             return STG_E_READFAULT;
-        if (Number > 0)
-            Made[It.Parent]->Items.emplace(E->Name, E);
         Made[Number] = std::move(E);
+    }
+    // A storage may come after its children in the file.
+    for (quint32 Number = 1; Number < m_items.size(); ++Number) {
+        if (IsLinked(Number))
+            Made[m_items[Number].Parent]->Items.emplace(Made[Number]->Name, Made[Number]);
     }
     Root = Made.empty() ? nullptr : Made[0];
     return S_OK;

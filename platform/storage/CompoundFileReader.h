@@ -9,6 +9,7 @@
 #include "storage/FileBytes.h"
 
 #include <array>
+#include <atomic>
 #include <QHash>
 #include <QString>
 #include <vector>
@@ -29,7 +30,8 @@ namespace hx::cfb {
 class CompoundFileReader
 {
 public:
-    // One element of the file. Number 0 is the root.
+    // One element of the file, numbered as its directory entry. Number 0 is
+    // the root; an entry that no link reaches has an item with no name.
     struct Item
     {
         quint32 Id = 0;     // its directory entry
@@ -55,6 +57,7 @@ public:
     const QString &Reason() const { return m_reason; }
 
     const Item &At(quint32 Number) const { return m_items[Number]; }
+    bool IsLinked(quint32 Number) const { return m_items[Number].NameLength > 0; }
     QString NameOf(quint32 Number) const;
     // The child of the storage Parent called Name (in the format's case-blind
     // comparison), or None. Valid tells whether Name is one that an element
@@ -118,6 +121,9 @@ private:
 
     std::vector<Item> m_items;
     std::vector<char16_t> m_names;
+    // The item found by the last lookup; a reader may be shared
+    // by the handles of several threads.
+    mutable std::atomic<quint32> m_lastFound{0};
     // Item number + 1 by the hash of its storage and folded name; 0 is free.
     std::vector<quint32> m_slots;
     QHash<quint32, QString> m_damage;
