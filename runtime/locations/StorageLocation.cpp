@@ -65,7 +65,10 @@ public:
     // The storage found last, when it is the one at Path.
     hx::IStoragePtr Last(QStringView Path) const
     {
-        return FLast && Path == FLastPath ? FLast : nullptr;
+        // The settings of a form share their path's text, most often.
+        const bool same = Path.size() == FLastPath.size() &&
+                          (Path.data() == FLastPath.constData() || Path == FLastPath);
+        return FLast && same ? FLast : nullptr;
     }
     void Keep(const QString &Path, const hx::IStoragePtr &Storage)
     {
