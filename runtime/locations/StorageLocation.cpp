@@ -63,12 +63,13 @@ public:
         return kept == FPaths.cend() ? nullptr : kept.value();
     }
     // The storage found last, when it is the one at Path.
-    hx::IStoragePtr Last(QStringView Path) const
+    const hx::IStoragePtr &Last(QStringView Path) const
     {
+        static const hx::IStoragePtr None;
         // The settings of a form share their path's text, most often.
         const bool same = Path.size() == FLastPath.size() &&
                           (Path.data() == FLastPath.constData() || Path == FLastPath);
-        return FLast && same ? FLast : nullptr;
+        return FLast && same ? FLast : None;
     }
     void Keep(const QString &Path, const hx::IStoragePtr &Storage)
     {
@@ -249,7 +250,15 @@ void THxSetting::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage
         QString StreamName;
         GetStorageInfo(StoragePath, StreamName);
     }
-    const hx::IStoragePtr Folder = OpenForReading(Storage, d->FStoragePath);
+    // The storage the last setting read from is most often this one's: it is
+    // used where the restore keeps it, without a handle of its own.
+    const RestoreScope *scope = RestoreScope::For(Storage.get());
+    hx::IStorage *Folder = scope ? scope->Last(d->FStoragePath).get() : nullptr;
+    hx::IStoragePtr Opened;
+    if (!Folder) {
+        Opened = OpenForReading(Storage, d->FStoragePath);
+        Folder = Opened.get();
+    }
     hx::IStreamPtr Stream;
     if (!Folder || hx::FAILED(Folder->OpenStream(d->FStreamName, ReadMode, Stream)) || !Stream)
         return;
