@@ -273,6 +273,12 @@ QString CompoundFileReader::ClaimStreamData(quint64 Size, quint32 Start)
         const quint64 Needed = (Size + MiniSectorSize - 1) / MiniSectorSize;
         if (Needed > m_miniClaimed.size())
             return QStringLiteral("stream needs more mini sectors than the mini stream holds");
+        // Most streams fit one mini sector: claimed here, as the walk would.
+        if (Needed == 1 && Start < m_miniClaimed.size() && Start < m_miniFat.size() &&
+            !m_miniClaimed[Start]) {
+            m_miniClaimed[Start] = true;
+            return {};
+        }
         if (const QString Broken = WalkChain(Start, Needed, m_miniFat, m_miniClaimed, nullptr);
             !Broken.isEmpty())
             return QStringLiteral("mini sector chain: ") + Broken;
@@ -464,40 +470,19 @@ QString CompoundFileReader::NameOf(quint32 Number) const
     return QString(reinterpret_cast<const QChar *>(m_names.data() + It.Name), It.NameLength);
 }
 
-namespace {
-
-// Whether a word of four code units holds one that no element name may.
-bool HoldsRefusedUnit(quint64 Word)
-{
-    constexpr quint64 Lanes = 0x0001000100010001ull;
-    const auto HasZeroLane = [](quint64 X) { return (X - Lanes) & ~X & (0x8000 * Lanes); };
-    return (HasZeroLane(Word ^ (u'/' * Lanes)) | HasZeroLane(Word ^ (u'\\' * Lanes)) |
-            HasZeroLane(Word ^ (u':' * Lanes)) | HasZeroLane(Word ^ (u'!' * Lanes))) != 0;
-}
-
-} // namespace
-
 quint32 CompoundFileReader::Find(quint32 Parent, const QString &Name, bool &Valid) const
 {
     const qsizetype Length = Name.size();
     Valid = Length > 0 && Length <= MaxElementNameLength;
     if (!Valid)
         return None;
-    // The name as the file holds it, little-endian code units in whole
-    // words, checked as IsValidElementName checks it on the way.
+    // Checked as IsValidElementName checks it, one test a code unit.
     const auto *Wanted = reinterpret_cast<const char16_t *>(Name.constData());
-    char Units[2 * (MaxElementNameLength + 1)] = {};
-    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-        std::memcpy(Units, Wanted, size_t(Length) * sizeof(char16_t));
-    } else {
-        for (qsizetype I = 0; I < Length; ++I)
-            qToLittleEndian(quint16(Wanted[I]), Units + 2 * I);
-    }
+    constexpr quint64 RefusedBelow64 = quint64(1) << u'/' | quint64(1) << u':' | quint64(1) << u'!';
     bool Refused = false;
-    for (qsizetype At = 0; At < Length; At += 4) {
-        quint64 Word;
-        std::memcpy(&Word, Units + 2 * At, sizeof Word);
-        Refused |= HoldsRefusedUnit(qFromLittleEndian(Word));
+    for (qsizetype I = 0; I < Length; ++I) {
+        const char16_t C = Wanted[I];
+        Refused |= (C < 64 && ((RefusedBelow64 >> (C & 63)) & 1)) | (C == u'\\');
     }
     Valid = !Refused;
     if (!Valid || m_slots.empty())
@@ -511,6 +496,10 @@ quint32 CompoundFileReader::Find(quint32 Parent, const QString &Name, bool &Vali
         m_lastFound.store(Next, std::memory_order_relaxed);
         return Next;
     }
+    // The name as the file holds it, little-endian code units in whole words.
+    char Units[2 * (MaxElementNameLength + 1)] = {};
+    for (qsizetype I = 0; I < Length; ++I)
+        qToLittleEndian(quint16(Wanted[I]), Units + 2 * I);
     const quint32 Mask = quint32(m_slots.size() - 1);
     const quint32 H = Hash(Parent, Units, Length);
     for (quint32 Slot = H & Mask; m_slots[Slot] != 0; Slot = (Slot + 1) & Mask) {
