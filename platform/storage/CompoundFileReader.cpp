@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <QtEndian>
 
 namespace hx::cfb {
 
@@ -31,7 +32,6 @@ HRESULT CompoundFileReader::Read()
     // What only the checks needed goes.
     std::vector<bool>().swap(m_claimed);
     std::vector<bool>().swap(m_miniClaimed);
-    std::vector<quint32>().swap(m_streamChain);
     if (FAILED(Result))
         m_items.clear();
     return Result;
@@ -148,35 +148,41 @@ HRESULT CompoundFileReader::ReadFat()
 
 QString CompoundFileReader::WalkChain(quint32 Start, quint64 Needed,
                                       const std::vector<quint32> &Table, std::vector<bool> &Claimed,
-                                      std::vector<quint32> &Chain) const
+                                      std::vector<quint32> *Chain) const
 {
-    Chain.clear();
+    if (Chain)
+        Chain->clear();
+    quint64 Taken = 0;
     quint32 Sector = Start;
-    while (Needed == 0 || Chain.size() < Needed) {
+    while (Needed == 0 || Taken < Needed) {
         QString Broken;
         if (Sector == EndOfChain) {
             if (Needed == 0)
                 return {};
-            Broken =
-                QStringLiteral("chain ends after %1 of %2 sectors").arg(Chain.size()).arg(Needed);
+            Broken = QStringLiteral("chain ends after %1 of %2 sectors").arg(Taken).arg(Needed);
         } else if (Sector >= Claimed.size() || Sector >= Table.size()) {
             Broken = QStringLiteral("sector index %1 out of range").arg(Sector);
         } else if (Claimed[Sector]) {
             Broken = QStringLiteral("sector %1 already in use").arg(Sector);
         }
         if (!Broken.isEmpty()) {
-            // A broken chain gives its sectors back, so that it spoils no other.
-            for (quint32 Taken : Chain)
-                Claimed[Taken] = false;
-            Chain.clear();
+            // A broken chain gives its sectors back, so that it spoils no
+            // other: the ones it took are those it passed on its way here.
+            for (quint32 Back = Start; Taken > 0; --Taken, Back = Table[Back])
+                Claimed[Back] = false;
+            if (Chain)
+                Chain->clear();
             return Broken;
         }
         Claimed[Sector] = true;
-        Chain.push_back(Sector);
+        if (Chain)
+            Chain->push_back(Sector);
+        ++Taken;
         Sector = Table[Sector];
     }
     return {};
 }
+
 const char *CompoundFileReader::Entry(quint32 Id, char *Buffer) const
 {
     const quint32 PerSector = m_sectorSize / DirectoryEntrySize;
@@ -192,7 +198,7 @@ HRESULT CompoundFileReader::ReadDirectory()
     const quint32 First = GetU32(m_header.data() + HdrFirstDirectorySector);
     if (First == EndOfChain)
         return Refuse(STG_E_DOCFILECORRUPT, QStringLiteral("directory has no sector"));
-    if (const QString Broken = WalkChain(First, 0, m_fat, m_claimed, m_directoryChain);
+    if (const QString Broken = WalkChain(First, 0, m_fat, m_claimed, &m_directoryChain);
         !Broken.isEmpty())
         return Refuse(STG_E_DOCFILECORRUPT, QStringLiteral("directory chain: ") + Broken);
     m_entryCount = quint64(m_directoryChain.size()) * (m_sectorSize / DirectoryEntrySize);
@@ -226,7 +232,7 @@ HRESULT CompoundFileReader::ReadMiniStream()
         return Refuse(STG_E_DOCFILECORRUPT,
                       QStringLiteral("mini stream needs more sectors than the file holds"));
     if (const QString Broken =
-            WalkChain(GetU32(Root + DirStartSector), Needed, m_fat, m_claimed, m_miniStreamChain);
+            WalkChain(GetU32(Root + DirStartSector), Needed, m_fat, m_claimed, &m_miniStreamChain);
         !Broken.isEmpty())
         return Refuse(STG_E_DOCFILECORRUPT, QStringLiteral("mini stream chain: ") + Broken);
     m_miniStreamSize = Size;
@@ -241,7 +247,7 @@ HRESULT CompoundFileReader::ReadMiniStream()
                           .arg(MiniFatSectors));
     if (MiniFatSectors > 0) {
         if (const QString Broken = WalkChain(GetU32(H + HdrFirstMiniFatSector), MiniFatSectors,
-                                             m_fat, m_claimed, Chain);
+                                             m_fat, m_claimed, &Chain);
             !Broken.isEmpty())
             return Refuse(STG_E_DOCFILECORRUPT, QStringLiteral("mini FAT chain: ") + Broken);
     }
@@ -259,7 +265,6 @@ HRESULT CompoundFileReader::ReadMiniStream()
 
 QString CompoundFileReader::ClaimStreamData(quint64 Size, quint32 Start)
 {
-    std::vector<quint32> &Chain = m_streamChain; // one buffer for every stream
     if (Size == 0)
         return {};
     if (Size > m_bytes.Size())
@@ -268,7 +273,13 @@ QString CompoundFileReader::ClaimStreamData(quint64 Size, quint32 Start)
         const quint64 Needed = (Size + MiniSectorSize - 1) / MiniSectorSize;
         if (Needed > m_miniClaimed.size())
             return QStringLiteral("stream needs more mini sectors than the mini stream holds");
-        if (const QString Broken = WalkChain(Start, Needed, m_miniFat, m_miniClaimed, Chain);
+        // Most streams fit one mini sector: claimed here, as the walk would.
+        if (Needed == 1 && Start < m_miniClaimed.size() && Start < m_miniFat.size() &&
+            !m_miniClaimed[Start]) {
+            m_miniClaimed[Start] = true;
+            return {};
+        }
+        if (const QString Broken = WalkChain(Start, Needed, m_miniFat, m_miniClaimed, nullptr);
             !Broken.isEmpty())
             return QStringLiteral("mini sector chain: ") + Broken;
         return {};
@@ -276,20 +287,47 @@ QString CompoundFileReader::ClaimStreamData(quint64 Size, quint32 Start)
     const quint64 Needed = (Size + m_sectorSize - 1) / m_sectorSize;
     if (Needed > m_sectorCount || Size > quint64(std::numeric_limits<int>::max()))
         return QStringLiteral("stream needs more sectors than the file holds");
-    if (const QString Broken = WalkChain(Start, Needed, m_fat, m_claimed, Chain); !Broken.isEmpty())
+    if (const QString Broken = WalkChain(Start, Needed, m_fat, m_claimed, nullptr);
+        !Broken.isEmpty())
         return QStringLiteral("sector chain: ") + Broken;
     return {};
 }
 
-quint32 CompoundFileReader::Hash(quint32 Parent, const char16_t *Name, qsizetype Length) const
+namespace {
+
+// Four code units of a name, each mapped as UpperOfElementChar maps it. Names
+// are nearly always ASCII: four of those are mapped at once.
+quint64 FoldedWord(quint64 Word)
 {
-    quint32 H = 2166136261u ^ (Parent * 0x9E3779B1u);
-    for (qsizetype I = 0; I < Length; ++I)
-        H = (H ^ UpperOfElementChar(Name[I])) * 16777619u;
-    H ^= H >> 15;
-    H *= 0x2C1B3C6Du;
-    H ^= H >> 12;
-    return H;
+    constexpr quint64 Lanes = 0x0001000100010001ull;
+    if ((Word & (0xFF80 * Lanes)) == 0) {
+        // A lane holds a lower-case letter when it is at least 'a' and below '{'.
+        const quint64 FromA = Word + (0x80 - u'a') * Lanes;
+        const quint64 FromBrace = Word + (0x80 - u'{') * Lanes;
+        const quint64 Lower = FromA & ~FromBrace & (0x80 * Lanes);
+        return Word - (Lower >> 2);
+    }
+    quint64 Folded = 0;
+    for (int Lane = 0; Lane < 4; ++Lane)
+        Folded |= quint64(UpperOfElementChar(char16_t(Word >> (16 * Lane)))) << (16 * Lane);
+    return Folded;
+}
+
+} // namespace
+
+quint32 CompoundFileReader::Hash(quint32 Parent, const char *Units, qsizetype Length)
+{
+    quint64 H = (quint64(Parent) << 8 | quint64(Length)) * 0x9E3779B97F4A7C15ull;
+    for (qsizetype At = 0; At < Length; At += 4) {
+        quint64 Word;
+        std::memcpy(&Word, Units + 2 * At, sizeof Word);
+        Word = qFromLittleEndian(Word);
+        if (Length - At < 4)
+            Word &= (quint64(1) << (16 * (Length - At))) - 1;
+        H = (H ^ FoldedWord(Word)) * 0xBF58476D1CE4E5B9ull;
+        H ^= H >> 29;
+    }
+    return quint32(H ^ (H >> 32));
 }
 
 bool CompoundFileReader::SameName(quint32 Number, const char16_t *Name, qsizetype Length) const
@@ -298,6 +336,8 @@ bool CompoundFileReader::SameName(quint32 Number, const char16_t *Name, qsizetyp
     if (Other.NameLength != Length)
         return false;
     const char16_t *Kept = m_names.data() + Other.Name;
+    if (std::memcmp(Kept, Name, size_t(Length) * sizeof(char16_t)) == 0)
+        return true;
     for (qsizetype I = 0; I < Length; ++I) {
         if (Kept[I] != Name[I] && UpperOfElementChar(Kept[I]) != UpperOfElementChar(Name[I]))
             return false;
@@ -320,44 +360,48 @@ HRESULT CompoundFileReader::AddItem(quint32 Id, quint32 Parent, const char *Raw)
         return Refuse(STG_E_DOCFILECORRUPT,
                       QStringLiteral("directory entry %1 has an empty name").arg(Id));
 
-    Item New;
-    New.Id = Id;
-    New.Parent = Parent;
-    New.Name = quint32(m_names.size());
-    New.NameLength = quint8(Length);
+    const quint32 NameAt = quint32(m_names.size());
     m_names.resize(m_names.size() + size_t(Length));
-    char16_t *Into = m_names.data() + New.Name;
+    char16_t *Into = m_names.data() + NameAt;
     for (int I = 0; I < Length; ++I)
         Into[I] = char16_t(GetU16(Raw + DirName + 2 * I));
     const quint8 Type = quint8(Raw[DirObjectType]);
+    const quint32 Number = Id;
+    quint32 H = 0;
+    if (Number > 0) {
+        // The name field holds 32 code units: whole words of it can be read.
+        const quint32 Mask = quint32(m_slots.size() - 1);
+        H = Hash(Parent, Raw + DirName, Length);
+        quint32 Slot = H & Mask;
+        for (; m_slots[Slot] != 0; Slot = (Slot + 1) & Mask) {
+            const Item &Other = m_items[m_slots[Slot] - 1];
+            if (Other.Tag == quint8(H >> 24) && Other.Parent == Parent &&
+                SameName(m_slots[Slot] - 1, Into, Length))
+                return Refuse(STG_E_DOCFILECORRUPT,
+                              QStringLiteral("name \"%1\" appears twice in one storage")
+                                  .arg(QString(reinterpret_cast<const QChar *>(Into), Length)));
+        }
+        m_slots[Slot] = Number + 1;
+    }
+    Item &New = m_items[Number];
+    New.Tag = quint8(H >> 24);
+    New.Id = Id;
+    New.Parent = Parent;
+    New.Name = NameAt;
+    New.NameLength = quint8(Length);
     New.IsStorage = Type != TypeStream;
-    QString Damage;
     if (Type == TypeStream) {
         quint64 Size = GetU64(Raw + DirStreamSize);
         if (m_majorVersion == 3)
             Size &= 0xFFFFFFFFu;
         New.Start = GetU32(Raw + DirStartSector);
-        Damage = ClaimStreamData(Size, New.Start);
-        New.Damaged = !Damage.isEmpty();
-        New.Size = New.Damaged ? 0 : quint32(Size);
-    }
-    const quint32 Number = quint32(m_items.size());
-    if (Number > 0) {
-        const char16_t *Name = m_names.data() + New.Name;
-        const quint32 Mask = quint32(m_slots.size() - 1);
-        quint32 Slot = Hash(Parent, Name, Length) & Mask;
-        for (; m_slots[Slot] != 0; Slot = (Slot + 1) & Mask) {
-            const quint32 Other = m_slots[Slot] - 1;
-            if (m_items[Other].Parent == Parent && SameName(Other, Name, Length))
-                return Refuse(STG_E_DOCFILECORRUPT,
-                              QStringLiteral("name \"%1\" appears twice in one storage")
-                                  .arg(QString(reinterpret_cast<const QChar *>(Name), Length)));
+        if (QString Damage = ClaimStreamData(Size, New.Start); !Damage.isEmpty()) {
+            New.Damaged = true;
+            m_damage.insert(Number, Damage);
+        } else {
+            New.Size = quint32(Size);
         }
-        m_slots[Slot] = Number + 1;
     }
-    if (New.Damaged)
-        m_damage.insert(Number, Damage);
-    m_items.push_back(New);
     return S_OK;
 }
 
@@ -368,9 +412,10 @@ HRESULT CompoundFileReader::BuildIndex()
     while (Slots * 4 < m_entryCount * 5)
         Slots *= 2;
     m_slots.assign(Slots, 0);
-    // Room for every entry and names of a usual length: growing them would
-    // hold the old and the new block at once.
-    m_items.reserve(m_entryCount);
+    // An item for every entry, at its number, so that the children of a
+    // storage lie in the order the file lists them; names of a usual length
+    // have room: growing them would hold the old and the new block at once.
+    m_items.assign(m_entryCount, Item{});
     m_names.reserve(m_entryCount * 8);
     char Buffer[DirectoryEntrySize];
     const char *Raw = Entry(0, Buffer);
@@ -414,7 +459,7 @@ HRESULT CompoundFileReader::BuildIndex()
         Pending.emplace_back(Left, Parent);
         Pending.emplace_back(Right, Parent);
         if (Type == TypeStorage)
-            Pending.emplace_back(Child, quint32(m_items.size() - 1));
+            Pending.emplace_back(Child, Id);
     }
     return S_OK;
 }
@@ -425,17 +470,45 @@ QString CompoundFileReader::NameOf(quint32 Number) const
     return QString(reinterpret_cast<const QChar *>(m_names.data() + It.Name), It.NameLength);
 }
 
-quint32 CompoundFileReader::Find(quint32 Parent, const QString &Name) const
+quint32 CompoundFileReader::Find(quint32 Parent, const QString &Name, bool &Valid) const
 {
-    if (Name.isEmpty() || Name.size() > MaxElementNameLength || m_slots.empty())
+    const qsizetype Length = Name.size();
+    Valid = Length > 0 && Length <= MaxElementNameLength;
+    if (!Valid)
         return None;
+    // Checked as IsValidElementName checks it, one test a code unit.
     const auto *Wanted = reinterpret_cast<const char16_t *>(Name.constData());
+    constexpr quint64 RefusedBelow64 = quint64(1) << u'/' | quint64(1) << u':' | quint64(1) << u'!';
+    bool Refused = false;
+    for (qsizetype I = 0; I < Length; ++I) {
+        const char16_t C = Wanted[I];
+        Refused |= (C < 64 && ((RefusedBelow64 >> (C & 63)) & 1)) | (C == u'\\');
+    }
+    Valid = !Refused;
+    if (!Valid || m_slots.empty())
+        return None;
+    // The children of a storage are most often looked up in the order the
+    // file lists them: the one after the last found is tried first. A name is
+    // found once in a storage, so that one is the one the hash would find.
+    const quint32 Next = m_lastFound.load(std::memory_order_relaxed) + 1;
+    if (Next < m_items.size() && m_items[Next].Parent == Parent && IsLinked(Next) &&
+        SameName(Next, Wanted, Length)) {
+        m_lastFound.store(Next, std::memory_order_relaxed);
+        return Next;
+    }
+    // The name as the file holds it, little-endian code units in whole words.
+    char Units[2 * (MaxElementNameLength + 1)] = {};
+    for (qsizetype I = 0; I < Length; ++I)
+        qToLittleEndian(quint16(Wanted[I]), Units + 2 * I);
     const quint32 Mask = quint32(m_slots.size() - 1);
-    for (quint32 Slot = Hash(Parent, Wanted, Name.size()) & Mask; m_slots[Slot] != 0;
-         Slot = (Slot + 1) & Mask) {
+    const quint32 H = Hash(Parent, Units, Length);
+    for (quint32 Slot = H & Mask; m_slots[Slot] != 0; Slot = (Slot + 1) & Mask) {
         const quint32 Number = m_slots[Slot] - 1;
-        if (m_items[Number].Parent == Parent && SameName(Number, Wanted, Name.size()))
+        const Item &It = m_items[Number];
+        if (It.Tag == quint8(H >> 24) && It.Parent == Parent && SameName(Number, Wanted, Length)) {
+            m_lastFound.store(Number, std::memory_order_relaxed);
             return Number;
+        }
     }
     return None;
 }
@@ -445,14 +518,21 @@ std::vector<quint32> CompoundFileReader::Children(quint32 Parent) const
     // Made at the first listing: a restore that only opens by name never needs them.
     if (m_childStart.empty()) {
         m_childStart.assign(m_items.size() + 1, 0);
-        for (quint32 Number = 1; Number < m_items.size(); ++Number)
-            ++m_childStart[m_items[Number].Parent + 1];
+        quint32 Linked = 0;
+        for (quint32 Number = 1; Number < m_items.size(); ++Number) {
+            if (IsLinked(Number)) {
+                ++m_childStart[m_items[Number].Parent + 1];
+                ++Linked;
+            }
+        }
         for (size_t I = 1; I < m_childStart.size(); ++I)
             m_childStart[I] += m_childStart[I - 1];
-        m_children.resize(m_items.size() > 0 ? m_items.size() - 1 : 0);
+        m_children.resize(Linked);
         std::vector<quint32> Next(m_childStart.begin(), m_childStart.end() - 1);
-        for (quint32 Number = 1; Number < m_items.size(); ++Number)
-            m_children[Next[m_items[Number].Parent]++] = Number;
+        for (quint32 Number = 1; Number < m_items.size(); ++Number) {
+            if (IsLinked(Number))
+                m_children[Next[m_items[Number].Parent]++] = Number;
+        }
         const auto Less = [this](quint32 A, quint32 B) {
             const Item &X = m_items[A];
             const Item &Y = m_items[B];
@@ -549,6 +629,8 @@ HRESULT CompoundFileReader::BuildTree(Element::Ptr &Root) const
     std::vector<Element::Ptr> Made(m_items.size());
     for (quint32 Number = 0; Number < m_items.size(); ++Number) {
         const Item &It = m_items[Number];
+        if (!IsLinked(Number))
+            continue;
         STATSTG Info;
         if (!Describe(Number, 0, Info))
             return STG_E_READFAULT;
@@ -562,9 +644,12 @@ HRESULT CompoundFileReader::BuildTree(Element::Ptr &Root) const
             E->Damage = DamageOf(Number);
         else if (!It.IsStorage && !ReadData(Number, E->Data, true))
             return STG_E_READFAULT;
-        if (Number > 0)
-            Made[It.Parent]->Items.emplace(E->Name, E);
         Made[Number] = std::move(E);
+    }
+    // A storage may come after its children in the file.
+    for (quint32 Number = 1; Number < m_items.size(); ++Number) {
+        if (IsLinked(Number))
+            Made[m_items[Number].Parent]->Items.emplace(Made[Number]->Name, Made[Number]);
     }
     Root = Made.empty() ? nullptr : Made[0];
     return S_OK;

@@ -9,6 +9,7 @@
 #include "storage/FileBytes.h"
 
 #include <array>
+#include <atomic>
 #include <QHash>
 #include <QString>
 #include <vector>
@@ -29,7 +30,8 @@ namespace hx::cfb {
 class CompoundFileReader
 {
 public:
-    // One element of the file. Number 0 is the root.
+    // One element of the file, numbered as its directory entry. Number 0 is
+    // the root; an entry that no link reaches has an item with no name.
     struct Item
     {
         quint32 Id = 0;     // its directory entry
@@ -38,6 +40,7 @@ public:
         quint32 Start = 0;  // a stream's first sector
         quint32 Size = 0;   // a stream's size; 0 when damaged
         quint8 NameLength = 0;
+        quint8 Tag = 0; // the top byte of its hash: most other names fail on it
         bool IsStorage = false;
         bool Damaged = false;
     };
@@ -54,10 +57,12 @@ public:
     const QString &Reason() const { return m_reason; }
 
     const Item &At(quint32 Number) const { return m_items[Number]; }
+    bool IsLinked(quint32 Number) const { return m_items[Number].NameLength > 0; }
     QString NameOf(quint32 Number) const;
     // The child of the storage Parent called Name (in the format's case-blind
-    // comparison), or None.
-    quint32 Find(quint32 Parent, const QString &Name) const;
+    // comparison), or None. Valid tells whether Name is one that an element
+    // can have (IsValidElementName); one that is not finds nothing.
+    quint32 Find(quint32 Parent, const QString &Name, bool &Valid) const;
     // The children of Parent in the format's name order.
     std::vector<quint32> Children(quint32 Parent) const;
     // Why a damaged stream's bytes could not be read.
@@ -83,16 +88,20 @@ private:
     // bytes cannot be read, empty when they can.
     QString ClaimStreamData(quint64 Size, quint32 Start);
 
-    // Walks a chain of sectors in Table, claiming each one. Stops after Needed
-    // sectors, or at the end of the chain when Needed is 0. Returns why the
-    // chain is broken, empty when it is whole.
+    // Walks a chain of sectors in Table, claiming each one, and lists them in
+    // Chain unless it is null. Stops after Needed sectors, or at the end of the
+    // chain when Needed is 0. Returns why the chain is broken, empty when it is
+    // whole; a broken chain claims nothing.
     QString WalkChain(quint32 Start, quint64 Needed, const std::vector<quint32> &Table,
-                      std::vector<bool> &Claimed, std::vector<quint32> &Chain) const;
+                      std::vector<bool> &Claimed, std::vector<quint32> *Chain) const;
     // Directory entry Id: in place when the file is held whole, else in Buffer.
     // Null when the file cannot be read.
     const char *Entry(quint32 Id, char *Buffer) const;
     quint64 SectorOffset(quint32 Sector) const { return quint64(Sector + 1) * m_sectorSize; }
-    quint32 Hash(quint32 Parent, const char16_t *Name, qsizetype Length) const;
+    // The hash of a child of Parent by its folded name, of Length code units
+    // stored little-endian at Units, read in whole words of four: the bytes
+    // up to the next whole word must be readable.
+    static quint32 Hash(quint32 Parent, const char *Units, qsizetype Length);
     bool SameName(quint32 Number, const char16_t *Name, qsizetype Length) const;
 
     FileBytes m_bytes;
@@ -109,10 +118,12 @@ private:
     // Only while Read checks the file.
     std::vector<bool> m_claimed;
     std::vector<bool> m_miniClaimed;
-    std::vector<quint32> m_streamChain;
 
     std::vector<Item> m_items;
     std::vector<char16_t> m_names;
+    // The item found by the last lookup; a reader may be shared
+    // by the handles of several threads.
+    mutable std::atomic<quint32> m_lastFound{0};
     // Item number + 1 by the hash of its storage and folded name; 0 is free.
     std::vector<quint32> m_slots;
     QHash<quint32, QString> m_damage;

@@ -112,11 +112,4 @@ bool FileBytes::Read(quint64 Offset, char *Into, quint64 Count) const
     return true;
 }
 
-const char *FileBytes::Span(quint64 Offset, quint64 Count) const
-{
-    if (m_fd >= 0 || Offset > m_size || Count > m_size - Offset)
-        return nullptr;
-    return m_whole.constData() + Offset;
-}
-
 } // namespace hx::cfb

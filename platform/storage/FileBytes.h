@@ -31,7 +31,12 @@ public:
     bool Read(quint64 Offset, char *Into, quint64 Count) const;
     // Count bytes at Offset in place, when the file is held whole and they lie
     // inside it; null otherwise.
-    const char *Span(quint64 Offset, quint64 Count) const;
+    const char *Span(quint64 Offset, quint64 Count) const
+    {
+        if (m_fd >= 0 || Offset > m_size || Count > m_size - Offset)
+            return nullptr;
+        return m_whole.constData() + Offset;
+    }
     // The whole file while it is held whole, kept alive by the copy.
     const QByteArray &Whole() const { return m_whole; }
 

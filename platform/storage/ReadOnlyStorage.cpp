@@ -23,9 +23,10 @@ HRESULT ReadOnlyStorage::FindChild(const QString &Name, quint32 Mode, bool WantS
     ClearErrorInfo();
     if (HRESULT Result = CheckChildMode(m_mode, Mode, false); FAILED(Result))
         return Result;
-    if (!IsValidElementName(Name))
+    bool Valid = false;
+    Child = m_reader.Find(m_item, Name, Valid);
+    if (!Valid)
         return STG_E_INVALIDNAME;
-    Child = m_reader.Find(m_item, Name);
     if (Child == CompoundFileReader::None || m_reader.At(Child).IsStorage != WantStorage)
         return STG_E_FILENOTFOUND;
     if (m_reader.At(Child).Damaged)

@@ -3,16 +3,20 @@
 // The storage location: one setting's value in a stream of its own in a compound file, and
 // a form's save into (and restore from) a compound file, committed as one.
 
+#include "core/Extended.h"
 #include "FormLocationVisit_p.h"
 #include "hx/Storage.h"
 #include "HxSettingMessages_p.h"
 #include "StoragePaths_p.h"
+#include "StorageStreamDevice_p.h"
 #include "THxSetting.h"
 #include "THxSetting_p.h"
 #include "THxStorage.h"
 
 #include <QDir>
+#include <QHash>
 #include <QScopedValueRollback>
+#include <QtEndian>
 
 namespace HxSetting {
 
@@ -27,16 +31,164 @@ bool OpenOwnStream(const THxSetting &Setting, THxStorage &Wrapper, bool Create)
     return Wrapper.OpenStream(StoragePath, StreamName, Create);
 }
 
-// A plain record's fields read through the wrapper, which reads the numbers
-// straight from the stream; a text takes the stream's device.
-struct StorageIO
-{
-    THxStorage &Wrapper;
+// A restore only reads: every storage and stream it opens is opened for
+// reading, whatever the root allows, so that nothing is tried for writing first.
+constexpr quint32 ReadMode = hx::STGM_READ | hx::STGM_SHARE_EXCLUSIVE;
 
-    bool ReadInteger(qint32 &Value) { return Wrapper.ReadInteger(Value); }
-    bool ReadFloat(long double &Value) { return Wrapper.ReadFloat(Value); }
-    bool ReadBoolean(bool &Value) { return Wrapper.ReadBoolean(Value); }
-    bool ReadText(QByteArray &Text) { return StreamReadText(Wrapper.Device(), Text); }
+// The storages one form's restore reads from, by path below its root, so that
+// the settings of a form open "THxSettings" (and a component's storage) once,
+// not once each. Only the storages opened by walking from the root are kept;
+// one level below a kept storage opens as cheaply as it would be found, so the
+// storage of each component is not, and a form of many components keeps a few.
+class RestoreScope
+{
+public:
+    explicit RestoreScope(const hx::IStorage *Root) : FRoot(Root), FOuter(Current)
+    {
+        Current = this;
+    }
+    ~RestoreScope() { Current = FOuter; }
+    RestoreScope(const RestoreScope &) = delete;
+    RestoreScope &operator=(const RestoreScope &) = delete;
+
+    // The scope of a restore below Root, or null.
+    static RestoreScope *For(const hx::IStorage *Root)
+    {
+        return Current && Current->FRoot == Root ? Current : nullptr;
+    }
+
+    hx::IStoragePtr Find(const QString &Path) const
+    {
+        const auto kept = FPaths.constFind(Path);
+        return kept == FPaths.cend() ? nullptr : kept.value();
+    }
+    // The storage found last, when it is the one at Path.
+    const hx::IStoragePtr &Last(QStringView Path) const
+    {
+        static const hx::IStoragePtr None;
+        // The settings of a form share their path's text, most often.
+        const bool same = Path.size() == FLastPath.size() &&
+                          (Path.data() == FLastPath.constData() || Path == FLastPath);
+        return FLast && same ? FLast : None;
+    }
+    void Keep(const QString &Path, const hx::IStoragePtr &Storage)
+    {
+        if (FPaths.size() >= Limit)
+            FPaths.clear();
+        FPaths.insert(Path, Storage);
+        Remember(Path, Storage);
+    }
+    void Remember(const QString &Path, const hx::IStoragePtr &Storage)
+    {
+        FLastPath = Path;
+        FLast = Storage;
+    }
+
+private:
+    static constexpr qsizetype Limit = 64;
+    static thread_local RestoreScope *Current;
+
+    QHash<QString, hx::IStoragePtr> FPaths;
+    QString FLastPath;
+    hx::IStoragePtr FLast;
+    const hx::IStorage *FRoot;
+    RestoreScope *FOuter;
+};
+
+thread_local RestoreScope *RestoreScope::Current = nullptr;
+
+// The storage at Path below Root, each level opened for reading; null when a
+// level is not there.
+hx::IStoragePtr OpenForReading(const hx::IStoragePtr &Root, const QString &Path)
+{
+    if (!Root || Path.isEmpty())
+        return nullptr;
+    RestoreScope *scope = RestoreScope::For(Root.get());
+    if (scope) {
+        if (hx::IStoragePtr kept = scope->Last(Path))
+            return kept;
+    }
+    const qsizetype cut = Path.lastIndexOf(u'\\');
+    hx::IStoragePtr parent = cut < 0 ? Root : nullptr;
+    bool keep = scope != nullptr;
+    if (scope && cut > 0) {
+        // The settings of one component follow one another: their parent is
+        // most often the one found last.
+        parent = scope->Last(QStringView(Path).left(cut));
+        keep = !parent;
+        if (!parent) {
+            if (hx::IStoragePtr kept = scope->Find(Path))
+                return kept;
+        }
+    }
+    if (!parent) {
+        const QString parentPath = Path.left(cut);
+        parent = scope ? scope->Find(parentPath) : nullptr;
+        keep = scope && !parent;
+        if (!parent)
+            parent = OpenForReading(Root, parentPath);
+        if (!parent)
+            return nullptr;
+        if (scope)
+            scope->Remember(parentPath, parent);
+    }
+    hx::IStoragePtr child;
+    const QString name = cut < 0 ? Path : Path.mid(cut + 1);
+    if (hx::FAILED(parent->OpenStorage(name, ReadMode, child)))
+        return nullptr;
+    if (keep)
+        scope->Keep(Path, child);
+    return child;
+}
+
+// A plain record's fields read straight from the stream; a text takes a
+// device over it, made at the first text.
+struct StreamSource
+{
+    const hx::IStreamPtr &Stream;
+    std::unique_ptr<StorageStreamDevice> Device;
+
+    bool Read(void *Into, quint32 Count)
+    {
+        quint32 done = 0;
+        return !hx::FAILED(Stream->Read(Into, Count, &done)) && done == Count;
+    }
+    bool ReadInteger(qint32 &Value)
+    {
+        if (Device)
+            return StreamReadInteger(Device.get(), Value);
+        qint32 le = 0;
+        if (!Read(&le, sizeof le))
+            return false;
+        Value = qFromLittleEndian(le);
+        return true;
+    }
+    bool ReadFloat(long double &Value)
+    {
+        if (Device)
+            return StreamReadFloat(Device.get(), Value);
+        quint8 bytes[hx::ExtendedSize];
+        if (!Read(bytes, sizeof bytes))
+            return false;
+        Value = hx::DecodeExtended(bytes);
+        return true;
+    }
+    bool ReadBoolean(bool &Value)
+    {
+        if (Device)
+            return StreamReadBoolean(Device.get(), Value);
+        quint8 byte = 0;
+        if (!Read(&byte, 1))
+            return false;
+        Value = byte != 0;
+        return true;
+    }
+    bool ReadText(QByteArray &Text)
+    {
+        if (!Device)
+            Device = std::make_unique<StorageStreamDevice>(Stream);
+        return StreamReadText(Device.get(), Text);
+    }
 };
 
 } // namespace
@@ -97,17 +249,32 @@ void THxSetting::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage
     Q_D(THxSetting);
     if (!d->FRelAppSetting.isEmpty())
         return;
-    THxStorage Wrapper(Storage);
-    if (!OpenOwnStream(*this, Wrapper, false))
+    if (!d->FStorageInfoKnown) {
+        QString StoragePath;
+        QString StreamName;
+        GetStorageInfo(StoragePath, StreamName);
+    }
+    // The storage the last setting read from is most often this one's: it is
+    // used where the restore keeps it, without a handle of its own.
+    const RestoreScope *scope = RestoreScope::For(Storage.get());
+    hx::IStorage *Folder = scope ? scope->Last(d->FStoragePath).get() : nullptr;
+    hx::IStoragePtr Opened;
+    if (!Folder) {
+        Opened = OpenForReading(Storage, d->FStoragePath);
+        Folder = Opened.get();
+    }
+    hx::IStreamPtr Stream;
+    if (!Folder || hx::FAILED(Folder->OpenStream(d->FStreamName, ReadMode, Stream)) || !Stream)
         return;
     {
         // The value is stored without touching the property, which is then
         // written once.
         const QScopedValueRollback<bool> hold(d->FHoldWriteBack, true);
         if (d->FEncrypted) {
-            d->ReadRecordBody(Wrapper.Device());
+            StorageStreamDevice device(Stream);
+            d->ReadRecordBody(&device);
         } else {
-            StorageIO in{Wrapper};
+            StreamSource in{Stream, nullptr};
             qint32 kind = 0;
             if (in.ReadInteger(kind)) {
                 ClearValue();
@@ -163,6 +330,7 @@ void THxFormSettings::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &St
 {
     Q_D(THxFormSettings);
     const StoragePathScope paths;
+    const RestoreScope reading(Storage.get());
     d->VisitEach(THxFormSettingsPrivate::Pass::Restore,
                  [&](THxSetting *Setting) { Setting->RestoreFromStorage(Storage); });
 }

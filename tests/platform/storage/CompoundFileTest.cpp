@@ -115,9 +115,22 @@ TEST_F(CompoundFileTest, NamesFollowTheFormatsRules)
     }
     // Letter case does not tell names apart; the name keeps the case it was created with.
     PutStream(Root, QStringLiteral("Lines"), "abc");
+    PutStream(Root, QString::fromUtf8("Größe der Zeile"), "de");
     EXPECT_EQ(GetStream(Root, QStringLiteral("LINES")), QByteArray("abc"));
     EXPECT_EQ(Root->CreateStream(QStringLiteral("lines"), Open, Stream),
               hx::STG_E_FILEALREADYEXISTS);
+    Root.reset();
+    // A file only read finds its names by the same rules.
+    const hx::IStoragePtr Reader = OpenFile(Read);
+    EXPECT_EQ(GetStream(Reader, QStringLiteral("lINEs")), QByteArray("abc"));
+    EXPECT_EQ(GetStream(Reader, QString::fromUtf8("GRÖßE DER ZEILE")), QByteArray("de"));
+    EXPECT_EQ(Reader->OpenStream(Longest.toUpper(), Read, Stream), hx::S_OK);
+    EXPECT_EQ(Reader->OpenStream(QStringLiteral("Line"), Read, Stream), hx::STG_E_FILENOTFOUND);
+    for (const QString &Bad :
+         {QString(32, u'x'), QString(), QStringLiteral("a/b"), QStringLiteral("abc\\"),
+          QStringLiteral("Lines:"), QString(30, u'x') + u'!'})
+        EXPECT_EQ(Reader->OpenStream(Bad, Read, Stream), hx::STG_E_INVALIDNAME)
+            << Bad.toStdString();
 }
 
 // Shorter names first, then by upper-cased code units.

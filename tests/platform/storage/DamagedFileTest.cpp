@@ -1,6 +1,7 @@
 #include "storage/CompoundFileFormat.h"
 #include "StorageTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 #include <QTemporaryDir>
 
@@ -248,6 +249,41 @@ TEST(DamagedFile, DifatChainThatLoopsIsRefused)
     EXPECT_EQ(hx::StgOpenStorage(Path, Read, Root), hx::STG_E_DOCFILECORRUPT);
     EXPECT_EQ(hx::StgGetErrorInfo().Reason,
               QStringLiteral("DIFAT sector %1 already in use").arg(Difat));
+}
+
+// Other writers may list a storage after its own children: such a file reads,
+// lists and changes as any other.
+TEST(DamagedFile, StorageListedAfterItsChildrenIsNoDamage)
+{
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath("order.stg");
+    QByteArray File = SampleFile(Path);
+    const QStringList Expected = Listing([&] {
+        hx::IStoragePtr Root;
+        EXPECT_EQ(hx::StgOpenStorage(Path, Read, Root), hx::S_OK);
+        return Root;
+    }());
+    // "Sub" and its child "Inner" change places; every link follows them.
+    char *Sub = Entry(File, "Sub");
+    char *Inner = Entry(File, "Inner");
+    ASSERT_LT(Sub, Inner);
+    char *Directory = Entry(File, "Root Entry");
+    const quint32 SubId = quint32((Sub - Directory) / DirectoryEntrySize);
+    const quint32 InnerId = quint32((Inner - Directory) / DirectoryEntrySize);
+    std::swap_ranges(Sub, Sub + DirectoryEntrySize, Inner);
+    for (quint32 Id = 0; Id < 8; ++Id) {
+        for (const int Link : {DirLeftSibling, DirRightSibling, DirChild}) {
+            char *At = Directory + Id * DirectoryEntrySize + Link;
+            const quint32 To = GetU32(At);
+            PutU32(At, To == SubId ? InnerId : To == InnerId ? SubId : To);
+        }
+    }
+    WriteFile(Path, File);
+    for (const quint32 Mode : {Read, Open}) {
+        hx::IStoragePtr Root;
+        ASSERT_EQ(hx::StgOpenStorage(Path, Mode, Root), hx::S_OK);
+        EXPECT_EQ(Listing(Root), Expected) << Mode;
+    }
 }
 
 // Two streams claiming the same sectors: the second one met is refused.
