@@ -22,15 +22,6 @@ namespace HxSetting {
 
 namespace {
 
-// Opens the stream that keeps Setting, making its path when Create is set.
-bool OpenOwnStream(const THxSetting &Setting, THxStorage &Wrapper, bool Create)
-{
-    QString StoragePath;
-    QString StreamName;
-    Setting.GetStorageInfo(StoragePath, StreamName);
-    return Wrapper.OpenStream(StoragePath, StreamName, Create);
-}
-
 // A restore only reads: every storage and stream it opens is opened for
 // reading, whatever the root allows, so that nothing is tried for writing first.
 constexpr quint32 ReadMode = hx::STGM_READ | hx::STGM_SHARE_EXCLUSIVE;
