@@ -76,7 +76,9 @@ HRESULT ReadOnlyStorage::ReadStream(const QString &Name, quint32 Mode, QByteArra
 bool ReadStreamInPlace(IStorage &Storage, const QString &Name, quint32 Mode, QByteArray &Data,
                        HRESULT &Result)
 {
-    if (typeid(Storage) != typeid(ReadOnlyStorage))
+    // The type's information compared by address, without a compare of its
+    // name: a copy of it elsewhere would only send the call the usual way.
+    if (&typeid(Storage) != &typeid(ReadOnlyStorage))
         return false;
     Result = static_cast<const ReadOnlyStorage &>(Storage).ReadStream(Name, Mode, Data);
     return true;
