@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <QSysInfo>
+#include <QtAlgorithms>
 #include <QtEndian>
 
 namespace hx::cfb {
@@ -353,9 +355,23 @@ HRESULT CompoundFileReader::AddItem(quint32 Id, quint32 Parent, const char *Raw)
                       QStringLiteral("directory entry %1 has a name length of %2 bytes")
                           .arg(Id)
                           .arg(NameBytes));
+    // The name ends at its first zero code unit, found four units at a time:
+    // the name field holds 32, so whole words of it can be read.
+    const int MaxLength = NameBytes / 2 - 1;
     int Length = 0;
-    while (Length < NameBytes / 2 - 1 && GetU16(Raw + DirName + 2 * Length) != 0)
-        ++Length;
+    while (Length < MaxLength) {
+        constexpr quint64 Lanes = 0x0001000100010001ull;
+        quint64 Word;
+        std::memcpy(&Word, Raw + DirName + 2 * Length, sizeof Word);
+        Word = qFromLittleEndian(Word);
+        // The lowest lane marked is the first zero unit.
+        if (const quint64 Zero = (Word - Lanes) & ~Word & (0x8000 * Lanes)) {
+            Length += int(qCountTrailingZeroBits(Zero) / 16);
+            break;
+        }
+        Length += 4;
+    }
+    Length = std::min(Length, MaxLength);
     if (Length == 0)
         return Refuse(STG_E_DOCFILECORRUPT,
                       QStringLiteral("directory entry %1 has an empty name").arg(Id));
@@ -363,8 +379,12 @@ HRESULT CompoundFileReader::AddItem(quint32 Id, quint32 Parent, const char *Raw)
     const quint32 NameAt = quint32(m_names.size());
     m_names.resize(m_names.size() + size_t(Length));
     char16_t *Into = m_names.data() + NameAt;
-    for (int I = 0; I < Length; ++I)
-        Into[I] = char16_t(GetU16(Raw + DirName + 2 * I));
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        std::memcpy(Into, Raw + DirName, size_t(Length) * sizeof(char16_t));
+    } else {
+        for (int I = 0; I < Length; ++I)
+            Into[I] = char16_t(GetU16(Raw + DirName + 2 * I));
+    }
     const quint8 Type = quint8(Raw[DirObjectType]);
     const quint32 Number = Id;
     quint32 H = 0;

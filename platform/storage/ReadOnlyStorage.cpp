@@ -8,6 +8,8 @@
 #include "storage/CompoundStream.h"
 #include "storage/ErrorInfo.h"
 
+#include <typeinfo>
+
 namespace hx::cfb {
 
 ReadOnlyStorage::ReadOnlyStorage(std::shared_ptr<CompoundDocument> Document, quint32 Item,
@@ -60,6 +62,26 @@ HRESULT ReadOnlyStorage::OpenStream(const QString &Name, quint32 Mode, IStreamPt
         return STG_E_READFAULT;
     Stream = std::make_shared<ReadOnlyStream>(m_document, Child, Mode, std::move(Data));
     return S_OK;
+}
+
+HRESULT ReadOnlyStorage::ReadStream(const QString &Name, quint32 Mode, QByteArray &Data) const
+{
+    Data.clear();
+    quint32 Child = 0;
+    if (HRESULT Result = FindChild(Name, Mode, false, Child); FAILED(Result))
+        return Result;
+    return m_reader.ReadData(Child, Data, false) ? S_OK : STG_E_READFAULT;
+}
+
+bool ReadStreamInPlace(IStorage &Storage, const QString &Name, quint32 Mode, QByteArray &Data,
+                       HRESULT &Result)
+{
+    // The type's information compared by address, without a compare of its
+    // name: a copy of it elsewhere would only send the call the usual way.
+    if (&typeid(Storage) != &typeid(ReadOnlyStorage))
+        return false;
+    Result = static_cast<const ReadOnlyStorage &>(Storage).ReadStream(Name, Mode, Data);
+    return true;
 }
 
 HRESULT ReadOnlyStorage::CreateStorage(const QString &, quint32 Mode, IStoragePtr &Storage)

@@ -12,7 +12,7 @@ namespace hx::cfb {
 // A storage of a compound file opened for reading. No element is made for it:
 // its children are looked up in the index the file's reader keeps, and a
 // stream's bytes are read when it is opened.
-class ReadOnlyStorage : public IStorage
+class ReadOnlyStorage final : public IStorage
 {
 public:
     ReadOnlyStorage(std::shared_ptr<CompoundDocument> Document, quint32 Item, quint32 Mode,
@@ -26,6 +26,11 @@ public:
     HRESULT EnumElements(QList<STATSTG> &Elements) override;
     HRESULT Commit(quint32 Flags) override;
     HRESULT Stat(STATSTG &Info) override;
+
+    // The bytes of the stream Name, checked as OpenStream checks it, with no
+    // stream made: most often a view into the file, which lives as long as
+    // this storage.
+    HRESULT ReadStream(const QString &Name, quint32 Mode, QByteArray &Data) const;
 
 private:
     HRESULT RefuseCreate(quint32 Mode) const;
@@ -59,5 +64,12 @@ private:
     QByteArray m_data;
     quint64 m_position = 0;
 };
+
+// For a caller that reads small streams whole and often: when Storage is a
+// storage of a file opened for reading, Data gets the bytes of its stream Name
+// (see ReadOnlyStorage::ReadStream), Result says whether they came, and true
+// is returned. False for any other storage, which is left untouched.
+bool ReadStreamInPlace(IStorage &Storage, const QString &Name, quint32 Mode, QByteArray &Data,
+                       HRESULT &Result);
 
 } // namespace hx::cfb

@@ -7,12 +7,15 @@
 #include "FormLocationVisit_p.h"
 #include "hx/Storage.h"
 #include "HxSettingMessages_p.h"
+#include "storage/ReadOnlyStorage.h"
 #include "StoragePaths_p.h"
 #include "StorageStreamDevice_p.h"
 #include "THxSetting.h"
 #include "THxSetting_p.h"
 #include "THxStorage.h"
 
+#include <cstring>
+#include <QBuffer>
 #include <QDir>
 #include <QHash>
 #include <QScopedValueRollback>
@@ -182,6 +185,64 @@ struct StreamSource
     }
 };
 
+// A stream's bytes read in place, as StreamSource reads a stream; a text
+// takes a buffer over them, made at the first text.
+struct BytesSource
+{
+    QByteArray Data;
+    qsizetype Position = 0;
+    std::unique_ptr<QBuffer> Device;
+
+    bool Read(void *Into, qsizetype Count)
+    {
+        if (Data.size() - Position < Count)
+            return false;
+        std::memcpy(Into, Data.constData() + Position, size_t(Count));
+        Position += Count;
+        return true;
+    }
+    bool ReadInteger(qint32 &Value)
+    {
+        if (Device)
+            return StreamReadInteger(Device.get(), Value);
+        qint32 le = 0;
+        if (!Read(&le, sizeof le))
+            return false;
+        Value = qFromLittleEndian(le);
+        return true;
+    }
+    bool ReadFloat(long double &Value)
+    {
+        if (Device)
+            return StreamReadFloat(Device.get(), Value);
+        quint8 bytes[hx::ExtendedSize];
+        if (!Read(bytes, sizeof bytes))
+            return false;
+        Value = hx::DecodeExtended(bytes);
+        return true;
+    }
+    bool ReadBoolean(bool &Value)
+    {
+        if (Device)
+            return StreamReadBoolean(Device.get(), Value);
+        quint8 byte = 0;
+        if (!Read(&byte, 1))
+            return false;
+        Value = byte != 0;
+        return true;
+    }
+    QIODevice *Open()
+    {
+        if (!Device) {
+            Device = std::make_unique<QBuffer>(&Data);
+            Device->open(QIODevice::ReadOnly);
+            Device->seek(Position);
+        }
+        return Device.get();
+    }
+    bool ReadText(QByteArray &Text) { return StreamReadText(Open(), Text); }
+};
+
 } // namespace
 
 void THxSetting::GetStorageInfo(QString &StoragePath, QString &StreamName) const
@@ -254,23 +315,40 @@ void THxSetting::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage
         Opened = OpenForReading(Storage, d->FStoragePath);
         Folder = Opened.get();
     }
-    hx::IStreamPtr Stream;
-    if (!Folder || hx::FAILED(Folder->OpenStream(d->FStreamName, ReadMode, Stream)) || !Stream)
+    if (!Folder)
         return;
-    {
-        // The value is stored without touching the property, which is then
-        // written once.
+    // The value is stored without touching the property, which is then
+    // written once.
+    const auto readPlain = [&](auto &In) {
+        qint32 kind = 0;
+        if (In.ReadInteger(kind)) {
+            ClearValue();
+            Payload::Read(In, kind, *this);
+        }
+    };
+    // A file opened for reading hands out the stream's bytes with no stream
+    // made for each setting.
+    hx::HRESULT Result = hx::S_OK;
+    BytesSource Bytes;
+    if (hx::cfb::ReadStreamInPlace(*Folder, d->FStreamName, ReadMode, Bytes.Data, Result)) {
+        if (hx::FAILED(Result))
+            return;
+        const QScopedValueRollback<bool> hold(d->FHoldWriteBack, true);
+        if (d->FEncrypted)
+            d->ReadRecordBody(Bytes.Open());
+        else
+            readPlain(Bytes);
+    } else {
+        hx::IStreamPtr Stream;
+        if (hx::FAILED(Folder->OpenStream(d->FStreamName, ReadMode, Stream)) || !Stream)
+            return;
         const QScopedValueRollback<bool> hold(d->FHoldWriteBack, true);
         if (d->FEncrypted) {
             StorageStreamDevice device(Stream);
             d->ReadRecordBody(&device);
         } else {
             StreamSource in{Stream, nullptr};
-            qint32 kind = 0;
-            if (in.ReadInteger(kind)) {
-                ClearValue();
-                Payload::Read(in, kind, *this);
-            }
+            readPlain(in);
         }
     }
     SetProperty();

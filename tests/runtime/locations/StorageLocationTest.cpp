@@ -27,6 +27,18 @@ protected:
         return GeneralSetting(&F.Form, Name);
     }
 
+    // The file as a restore opens it: written, closed and opened for reading.
+    hx::IStoragePtr Reopened()
+    {
+        EXPECT_EQ(Root->Commit(hx::STGC_DEFAULT), hx::S_OK);
+        Root.reset();
+        hx::IStoragePtr Read;
+        EXPECT_EQ(hx::StgOpenStorage(Dir.filePath("form.stg"),
+                                     hx::STGM_READ | hx::STGM_SHARE_DENY_NONE, Read),
+                  hx::S_OK);
+        return Read;
+    }
+
     QByteArray Stored(const QString &Path, const QString &Name)
     {
         return GetStream(Walk(Root, Path, false), Name);
@@ -191,6 +203,41 @@ TEST_F(SettingStorageTest, DamagedStreamsRestoreNothing)
     R->SetEncrypted(true);
     R->RestoreFromStorage(Root);
     EXPECT_EQ(Restoring.Edit1->text(), "kept");
+}
+
+// A file opened for reading hands a setting its stream's bytes in place: every
+// kind, a scrambled text and damaged bytes come back as from a stream.
+TEST_F(SettingStorageTest, FileOpenedForReadingRestoresAsAStreamDoes)
+{
+    THxSetting *Lines = Bound(Saving, "Memo1.Lines");
+    THxSetting *Checked = Bound(Saving, "CheckBox1.Checked");
+    THxSetting *Position = Bound(Saving, "UpDown1.Position");
+    THxSetting *Secret = Bound(Saving, "Edit1.Text");
+    Secret->SetEncrypted(true);
+    Saving.Memo1->setLines({"a", "b c"});
+    Saving.CheckBox1->setChecked(true);
+    Saving.UpDown1->setPosition(5);
+    Saving.Edit1->setText(QString(100, u'x')); // more than a mini sector: not in place
+    for (THxSetting *S : {Lines, Checked, Position, Secret})
+        S->SaveToStorage(Root);
+    PutStream(Walk(Root, "THxSettings", true), "Broken",
+              QByteArray::fromHex("01000000ffffff7f414243"));
+    const hx::IStoragePtr Read = Reopened();
+
+    for (const char *Path : {"Memo1.Lines", "CheckBox1.Checked", "UpDown1.Position"})
+        Bound(Restoring, Path)->RestoreFromStorage(Read);
+    THxSetting *R = Bound(Restoring, "Edit1.Text");
+    R->SetEncrypted(true);
+    R->RestoreFromStorage(Read);
+    EXPECT_EQ(Restoring.Memo1->lines(), QStringList({"a", "b c"}));
+    EXPECT_TRUE(Restoring.CheckBox1->checked());
+    EXPECT_EQ(Restoring.UpDown1->position(), 5);
+    EXPECT_EQ(Restoring.Edit1->text(), QString(100, u'x'));
+
+    THxSetting *Damaged = General(Restoring, "Broken");
+    Damaged->SetAsInteger(7);
+    Damaged->RestoreFromStorage(Read);
+    EXPECT_EQ(Damaged->Value().VType, HxSetting::hxsvNA);
 }
 
 } // namespace
