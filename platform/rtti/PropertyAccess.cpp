@@ -464,59 +464,31 @@ namespace {
 
 ComponentIndexScope *CurrentIndexScope = nullptr;
 
-quint64 NextScopeSerial()
-{
-    static quint64 serial = 0;
-    return ++serial;
-}
-
 // The first object of each name, depth first in creation order.
-void IndexIn(const QObject *Parent, QHash<FoldedKey, QPointer<QObject>> &Index)
+void IndexIn(const QObject *Parent, QHash<QString, QPointer<QObject>> &Index)
 {
     for (QObject *child : Parent->children()) {
-        FoldedKey key{child->objectName()};
-        if (!key.Name.isEmpty() && !Index.contains(key))
-            Index.insert(std::move(key), child);
+        const QString childName = child->objectName();
+        if (!childName.isEmpty()) {
+            const QString key = childName.toCaseFolded();
+            if (!Index.contains(key))
+                Index.insert(key, child);
+        }
         IndexIn(child, Index);
     }
 }
 
 } // namespace
 
-ComponentIndexScope::ComponentIndexScope(const QObject *Owner, bool Load)
-    : FOwner(Owner), FLoad(Load), FSerial(NextScopeSerial()), FOuter(CurrentIndexScope)
+ComponentIndexScope::ComponentIndexScope(const QObject *Owner)
+    : FOwner(Owner), FOuter(CurrentIndexScope)
 {
-    for (const ComponentIndexScope *scope = FOuter; scope; scope = scope->FOuter) {
-        if (scope->FOwner == Owner && !scope->FDefers) {
-            FDefers = scope->FLoad;
-            FLoad = FLoad || scope->FLoad;
-            break;
-        }
-    }
     CurrentIndexScope = this;
 }
 
 ComponentIndexScope::~ComponentIndexScope()
 {
     CurrentIndexScope = FOuter;
-}
-
-quint64 ComponentIndexScope::OpenLoad(const QObject *Owner)
-{
-    for (const ComponentIndexScope *scope = CurrentIndexScope; scope; scope = scope->FOuter) {
-        if (scope->FOwner == Owner && !scope->FDefers)
-            return scope->FLoad ? scope->FSerial : 0;
-    }
-    return 0;
-}
-
-bool ComponentIndexScope::IsOpen(quint64 Serial)
-{
-    for (const ComponentIndexScope *scope = CurrentIndexScope; scope; scope = scope->FOuter) {
-        if (scope->FSerial == Serial)
-            return true;
-    }
-    return false;
 }
 
 QObject *FindComponent(const QObject *Owner, const QString &Name)
@@ -526,13 +498,13 @@ QObject *FindComponent(const QObject *Owner, const QString &Name)
     if (ComponentIndex *index = ComponentIndex::Of(Owner))
         return index->Find(Name);
     for (ComponentIndexScope *scope = CurrentIndexScope; scope; scope = scope->FOuter) {
-        if (scope->FOwner != Owner || scope->FDefers)
+        if (scope->FOwner != Owner)
             continue;
         if (!scope->FBuilt) {
             IndexIn(Owner, scope->FIndex);
             scope->FBuilt = true;
         }
-        QObject *found = scope->FIndex.value(FoldedKey{Name});
+        QObject *found = scope->FIndex.value(Name.toCaseFolded());
         if (found && found->objectName().compare(Name, Qt::CaseInsensitive) == 0)
             return found;
         break;

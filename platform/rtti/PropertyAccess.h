@@ -2,8 +2,6 @@
 
 #pragma once
 
-#include "rtti/FoldedKey.h"
-
 #include <optional>
 #include <QHash>
 #include <QList>
@@ -118,33 +116,20 @@ QObject *FindComponent(const QObject *Owner, const QString &Name);
 // While one lives, FindComponent answers lookups under Owner from an index of
 // Owner's descendants built at the first lookup, so that saving or restoring
 // many settings is not quadratic. A hit is checked (alive, same name); a miss
-// or a stale entry falls back to the walk. A scope opened inside the load's
-// scope of the same owner leaves the lookups to that one.
+// or a stale entry falls back to the walk.
 class ComponentIndexScope
 {
 public:
-    // Load marks the scope of a form's load: the form's settings resolve
-    // their paths through it rather than through an index of their own that
-    // watches every component, made at the first look after the load.
-    explicit ComponentIndexScope(const QObject *Owner, bool Load = false);
+    explicit ComponentIndexScope(const QObject *Owner);
     ~ComponentIndexScope();
     ComponentIndexScope(const ComponentIndexScope &) = delete;
     ComponentIndexScope &operator=(const ComponentIndexScope &) = delete;
-
-    // The serial of the scope of Owner's load that is open now, else 0.
-    // Serials never repeat.
-    static quint64 OpenLoad(const QObject *Owner);
-    // Whether the scope with this serial is still open.
-    static bool IsOpen(quint64 Serial);
 
 private:
     friend QObject *FindComponent(const QObject *Owner, const QString &Name);
     const QObject *FOwner;
     bool FBuilt = false;
-    bool FDefers = false;
-    bool FLoad;
-    quint64 FSerial;
-    QHash<FoldedKey, QPointer<QObject>> FIndex;
+    QHash<QString, QPointer<QObject>> FIndex;
     ComponentIndexScope *FOuter;
 };
 

@@ -423,16 +423,16 @@ void THxFormSettings::Loaded()
         }
         return;
     }
-    // The initial values and the restore find their widgets through one
-    // lookup of the load's own.
-    hx::ComponentIndexScope components(d->FForm, true);
-    for (THxSetting *setting : std::as_const(d->FSettings)) {
-        setting->GatherInitVal();
-        if (THxSettingPrivate::get(setting)->FInitUnknown) {
-            d->FPendingSettings.append(setting);
-            d->WarnUnresolved(setting, THxFormSettingsPrivate::UnresolvedAt::Load);
-        } else {
-            d->WarnUnkeptType(setting);
+    {
+        hx::ComponentIndexScope components(d->FForm);
+        for (THxSetting *setting : std::as_const(d->FSettings)) {
+            setting->GatherInitVal();
+            if (THxSettingPrivate::get(setting)->FInitUnknown) {
+                d->FPendingSettings.append(setting);
+                d->WarnUnresolved(setting, THxFormSettingsPrivate::UnresolvedAt::Load);
+            } else {
+                d->WarnUnkeptType(setting);
+            }
         }
     }
     if (d->FSaveLocation == hxslRegistry)

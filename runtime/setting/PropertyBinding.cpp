@@ -424,20 +424,6 @@ void THxSettingPrivate::WriteToProperty(QObject *Instance, const hx::PropInfo &P
 
 // --- the bound target ----------------------------------------------------
 
-bool THxSettingPrivate::LoadTargetHolds(const QObject *Owner) const
-{
-    if (!FTarget.LoadScope || FTarget.Owner != Owner || !FTarget.Guard ||
-        !hx::ComponentIndexScope::IsOpen(FTarget.LoadScope))
-        return false;
-    const QStringView path(FBoundProperty);
-    const qsizetype dot = path.indexOf(u'.');
-    if (FTarget.OwnerNamed != ((dot < 0 ? path : path.first(dot)) == Owner->objectName()))
-        return false;
-    return FTarget.NameLength == 0 ||
-           path.sliced(FTarget.NameAt, FTarget.NameLength)
-                   .compare(FTarget.Guard->objectName(), Qt::CaseInsensitive) == 0;
-}
-
 bool THxSettingPrivate::ResolveTarget()
 {
     // While the owner's index stands as it was, nothing below the owner came,
@@ -448,19 +434,11 @@ bool THxSettingPrivate::ResolveTarget()
     QObject *owner = q_func()->Owner();
     if (!owner)
         return false;
-    if (FTarget.Object && LoadTargetHolds(owner))
-        return true;
-    // While the form loads, its paths are found through the load's lookup:
-    // the index that watches every component is made at the first look
-    // after the load, and a form loaded and never saved does without it.
     hx::ComponentIndex *index = FTarget.Owner == owner && FTarget.Index
                                     ? FTarget.Index.data()
-                                    : hx::ComponentIndex::Of(owner);
-    const quint64 load = index ? 0 : hx::ComponentIndexScope::OpenLoad(owner);
-    if (!index && !load)
-        index = hx::ComponentIndex::For(owner);
-    const quint64 generation = index ? index->Generation() : 0;
-    if (index && FTarget.Object && FTarget.Owner == owner && FTarget.Generation == generation)
+                                    : hx::ComponentIndex::For(owner);
+    const quint64 generation = index->Generation();
+    if (FTarget.Object && FTarget.Owner == owner && FTarget.Generation == generation)
         return true;
     FTarget = BoundTarget();
     // The walk's first steps, taken once: the owner's own name is dropped,
@@ -475,20 +453,17 @@ bool THxSettingPrivate::ResolveTarget()
         parts[count++] = part;
     }
     QStringView *list = parts;
-    const bool ownerNamed = count > 0 && list[0] == owner->objectName();
-    if (ownerNamed) {
+    if (count > 0 && list[0] == owner->objectName()) {
         ++list;
         --count;
     }
     QObject *instance = owner;
-    QStringView name;
     if (count == 2) {
         if (list[0].isEmpty() || hx::GetPropInfo(owner->metaObject(), list[0]).IsValid())
             return false;
         instance = hx::FindComponent(owner, list[0].toString());
         if (!instance)
             return false;
-        name = list[0];
         ++list;
         --count;
     }
@@ -502,13 +477,6 @@ bool THxSettingPrivate::ResolveTarget()
     FTarget.Owner = owner;
     FTarget.Index = index;
     FTarget.Generation = generation;
-    if (load) {
-        FTarget.LoadScope = load;
-        FTarget.Guard = instance;
-        FTarget.NameAt = name.isEmpty() ? 0 : name.data() - FBoundProperty.constData();
-        FTarget.NameLength = name.size();
-        FTarget.OwnerNamed = ownerNamed;
-    }
     return true;
 }
 

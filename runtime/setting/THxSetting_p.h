@@ -139,18 +139,7 @@ public:
         const QObject *Owner = nullptr;
         QPointer<hx::ComponentIndex> Index; // the owner's
         quint64 Generation = 0;
-        // Found while the owner's form loads, through the load's own lookup
-        // (Index is then null): kept while that load goes on, the object
-        // lives and the path still names it. Name is where the path names
-        // the component, empty when the property is the owner's own.
-        quint64 LoadScope = 0;
-        QPointer<QObject> Guard;
-        qsizetype NameAt = 0;
-        qsizetype NameLength = 0;
-        bool OwnerNamed = false;
     };
-    // Whether a target found during the load still holds.
-    bool LoadTargetHolds(const QObject *Owner) const;
     BoundTarget FTarget;
     THxSmallVariant FInitValue;
     static constexpr size_t HotBytes = 320; // the fields above, about
