@@ -135,10 +135,51 @@ hx::IStoragePtr OpenForReading(const hx::IStoragePtr &Root, const QString &Path)
     return child;
 }
 
-// A plain record's fields read straight from the stream; a text takes a
-// device over it, made at the first text.
-struct StreamSource
+// A plain record's fixed-size fields read through the source's Read until a
+// text has put a device over the source; from then on through the device.
+template <typename Source> struct RecordFields
 {
+    bool ReadInteger(qint32 &Value)
+    {
+        if (QIODevice *device = Self().Device.get())
+            return StreamReadInteger(device, Value);
+        qint32 le = 0;
+        if (!Self().Read(&le, sizeof le))
+            return false;
+        Value = qFromLittleEndian(le);
+        return true;
+    }
+    bool ReadFloat(long double &Value)
+    {
+        if (QIODevice *device = Self().Device.get())
+            return StreamReadFloat(device, Value);
+        quint8 bytes[hx::ExtendedSize];
+        if (!Self().Read(bytes, sizeof bytes))
+            return false;
+        Value = hx::DecodeExtended(bytes);
+        return true;
+    }
+    bool ReadBoolean(bool &Value)
+    {
+        if (QIODevice *device = Self().Device.get())
+            return StreamReadBoolean(device, Value);
+        quint8 byte = 0;
+        if (!Self().Read(&byte, 1))
+            return false;
+        Value = byte != 0;
+        return true;
+    }
+
+private:
+    Source &Self() { return static_cast<Source &>(*this); }
+};
+
+// A plain record read straight from the stream; a text takes a device over
+// it, made at the first text.
+struct StreamSource : RecordFields<StreamSource>
+{
+    explicit StreamSource(const hx::IStreamPtr &From) : Stream(From) {}
+
     const hx::IStreamPtr &Stream;
     std::unique_ptr<StorageStreamDevice> Device;
 
@@ -146,36 +187,6 @@ struct StreamSource
     {
         quint32 done = 0;
         return !hx::FAILED(Stream->Read(Into, Count, &done)) && done == Count;
-    }
-    bool ReadInteger(qint32 &Value)
-    {
-        if (Device)
-            return StreamReadInteger(Device.get(), Value);
-        qint32 le = 0;
-        if (!Read(&le, sizeof le))
-            return false;
-        Value = qFromLittleEndian(le);
-        return true;
-    }
-    bool ReadFloat(long double &Value)
-    {
-        if (Device)
-            return StreamReadFloat(Device.get(), Value);
-        quint8 bytes[hx::ExtendedSize];
-        if (!Read(bytes, sizeof bytes))
-            return false;
-        Value = hx::DecodeExtended(bytes);
-        return true;
-    }
-    bool ReadBoolean(bool &Value)
-    {
-        if (Device)
-            return StreamReadBoolean(Device.get(), Value);
-        quint8 byte = 0;
-        if (!Read(&byte, 1))
-            return false;
-        Value = byte != 0;
-        return true;
     }
     bool ReadText(QByteArray &Text)
     {
@@ -187,7 +198,7 @@ struct StreamSource
 
 // A stream's bytes read in place, as StreamSource reads a stream; a text
 // takes a buffer over them, made at the first text.
-struct BytesSource
+struct BytesSource : RecordFields<BytesSource>
 {
     QByteArray Data;
     qsizetype Position = 0;
@@ -199,36 +210,6 @@ struct BytesSource
             return false;
         std::memcpy(Into, Data.constData() + Position, size_t(Count));
         Position += Count;
-        return true;
-    }
-    bool ReadInteger(qint32 &Value)
-    {
-        if (Device)
-            return StreamReadInteger(Device.get(), Value);
-        qint32 le = 0;
-        if (!Read(&le, sizeof le))
-            return false;
-        Value = qFromLittleEndian(le);
-        return true;
-    }
-    bool ReadFloat(long double &Value)
-    {
-        if (Device)
-            return StreamReadFloat(Device.get(), Value);
-        quint8 bytes[hx::ExtendedSize];
-        if (!Read(bytes, sizeof bytes))
-            return false;
-        Value = hx::DecodeExtended(bytes);
-        return true;
-    }
-    bool ReadBoolean(bool &Value)
-    {
-        if (Device)
-            return StreamReadBoolean(Device.get(), Value);
-        quint8 byte = 0;
-        if (!Read(&byte, 1))
-            return false;
-        Value = byte != 0;
         return true;
     }
     QIODevice *Open()
@@ -347,7 +328,7 @@ void THxSetting::RestoreFromStorage(const std::shared_ptr<hx::IStorage> &Storage
             StorageStreamDevice device(Stream);
             d->ReadRecordBody(&device);
         } else {
-            StreamSource in{Stream, nullptr};
+            StreamSource in(Stream);
             readPlain(in);
         }
     }
