@@ -160,12 +160,6 @@ void RemoveLeftovers(const QString &FileName)
 
 } // namespace
 
-bool AllowsWriting(quint32 Mode)
-{
-    const quint32 Access = Mode & 0x3;
-    return Access == STGM_WRITE || Access == STGM_READWRITE;
-}
-
 CompoundDocument::CompoundDocument(const QString &FileName, quint32 Mode, Element::Ptr Root)
     : m_fileName(FileName), m_mode(Mode), m_root(std::move(Root))
 {

@@ -67,6 +67,10 @@ private:
 };
 
 // The access part of a mode allows writing.
-bool AllowsWriting(quint32 Mode);
+inline bool AllowsWriting(quint32 Mode)
+{
+    const quint32 Access = Mode & 0x3;
+    return Access == STGM_WRITE || Access == STGM_READWRITE;
+}
 
 } // namespace hx::cfb

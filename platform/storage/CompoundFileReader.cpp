@@ -69,6 +69,7 @@ HRESULT CompoundFileReader::ReadHeader()
         return Refuse(STG_E_INVALIDHEADER, QStringLiteral("incorrect mini sector shift"));
     if (GetU32(H + HdrMiniStreamCutoff) != MiniStreamCutoff)
         return Refuse(STG_E_INVALIDHEADER, QStringLiteral("incorrect mini stream cutoff"));
+    m_sectorShift = SectorShift;
     m_sectorSize = 1u << SectorShift;
     if (FileSize < m_sectorSize)
         return Refuse(STG_E_INVALIDHEADER, QStringLiteral("file is shorter than one sector"));
@@ -187,9 +188,10 @@ QString CompoundFileReader::WalkChain(quint32 Start, quint64 Needed,
 
 const char *CompoundFileReader::Entry(quint32 Id, char *Buffer) const
 {
-    const quint32 PerSector = m_sectorSize / DirectoryEntrySize;
-    const quint64 Offset = SectorOffset(m_directoryChain[Id / PerSector]) +
-                           quint64(Id % PerSector) * DirectoryEntrySize;
+    // Sectors hold a power of two of entries.
+    const quint32 Shift = m_sectorShift - 7;
+    const quint64 Offset = SectorOffset(m_directoryChain[Id >> Shift]) +
+                           quint64(Id & ((1u << Shift) - 1)) * DirectoryEntrySize;
     if (const char *InPlace = m_bytes.Span(Offset, DirectoryEntrySize))
         return InPlace;
     return m_bytes.Read(Offset, Buffer, DirectoryEntrySize) ? Buffer : nullptr;
@@ -275,12 +277,6 @@ QString CompoundFileReader::ClaimStreamData(quint64 Size, quint32 Start)
         const quint64 Needed = (Size + MiniSectorSize - 1) / MiniSectorSize;
         if (Needed > m_miniClaimed.size())
             return QStringLiteral("stream needs more mini sectors than the mini stream holds");
-        // Most streams fit one mini sector: claimed here, as the walk would.
-        if (Needed == 1 && Start < m_miniClaimed.size() && Start < m_miniFat.size() &&
-            !m_miniClaimed[Start]) {
-            m_miniClaimed[Start] = true;
-            return {};
-        }
         if (const QString Broken = WalkChain(Start, Needed, m_miniFat, m_miniClaimed, nullptr);
             !Broken.isEmpty())
             return QStringLiteral("mini sector chain: ") + Broken;
@@ -297,6 +293,15 @@ QString CompoundFileReader::ClaimStreamData(quint64 Size, quint32 Start)
 
 namespace {
 
+// Out of line, so that the hashes of ASCII names keep their registers.
+Q_NEVER_INLINE quint64 FoldedWordSlowly(quint64 Word)
+{
+    quint64 Folded = 0;
+    for (int Lane = 0; Lane < 4; ++Lane)
+        Folded |= quint64(UpperOfElementChar(char16_t(Word >> (16 * Lane)))) << (16 * Lane);
+    return Folded;
+}
+
 // Four code units of a name, each mapped as UpperOfElementChar maps it. Names
 // are nearly always ASCII: four of those are mapped at once.
 quint64 FoldedWord(quint64 Word)
@@ -309,15 +314,13 @@ quint64 FoldedWord(quint64 Word)
         const quint64 Lower = FromA & ~FromBrace & (0x80 * Lanes);
         return Word - (Lower >> 2);
     }
-    quint64 Folded = 0;
-    for (int Lane = 0; Lane < 4; ++Lane)
-        Folded |= quint64(UpperOfElementChar(char16_t(Word >> (16 * Lane)))) << (16 * Lane);
-    return Folded;
+    return FoldedWordSlowly(Word);
 }
 
 } // namespace
 
-quint32 CompoundFileReader::Hash(quint32 Parent, const char *Units, qsizetype Length)
+Q_ALWAYS_INLINE quint32 CompoundFileReader::Hash(quint32 Parent, const char *Units,
+                                                 qsizetype Length)
 {
     quint64 H = (quint64(Parent) << 8 | quint64(Length)) * 0x9E3779B97F4A7C15ull;
     for (qsizetype At = 0; At < Length; At += 4) {
@@ -332,13 +335,33 @@ quint32 CompoundFileReader::Hash(quint32 Parent, const char *Units, qsizetype Le
     return quint32(H ^ (H >> 32));
 }
 
-bool CompoundFileReader::SameName(quint32 Number, const char16_t *Name, qsizetype Length) const
+Q_ALWAYS_INLINE bool CompoundFileReader::SameName(quint32 Number, const char16_t *Name,
+                                                  qsizetype Length) const
 {
     const Item &Other = m_items[Number];
     if (Other.NameLength != Length)
         return false;
-    const char16_t *Kept = m_names.data() + Other.Name;
-    if (std::memcmp(Kept, Name, size_t(Length) * sizeof(char16_t)) == 0)
+    const char16_t *Kept = NameUnits(Other);
+    // Most often spelt alike: compared four code units at a time first, then
+    // two and one.
+    bool Same = true;
+    qsizetype At = 0;
+    for (; Same && At + 4 <= Length; At += 4) {
+        quint64 X;
+        quint64 Y;
+        std::memcpy(&X, Kept + At, sizeof X);
+        std::memcpy(&Y, Name + At, sizeof Y);
+        Same = X == Y;
+    }
+    if (Same && At + 2 <= Length) {
+        quint32 X;
+        quint32 Y;
+        std::memcpy(&X, Kept + At, sizeof X);
+        std::memcpy(&Y, Name + At, sizeof Y);
+        Same = X == Y;
+        At += 2;
+    }
+    if (Same && (At == Length || Kept[At] == Name[At]))
         return true;
     for (qsizetype I = 0; I < Length; ++I) {
         if (Kept[I] != Name[I] && UpperOfElementChar(Kept[I]) != UpperOfElementChar(Name[I]))
@@ -376,14 +399,24 @@ HRESULT CompoundFileReader::AddItem(quint32 Id, quint32 Parent, const char *Raw)
         return Refuse(STG_E_DOCFILECORRUPT,
                       QStringLiteral("directory entry %1 has an empty name").arg(Id));
 
-    const quint32 NameAt = quint32(m_names.size());
-    m_names.resize(m_names.size() + size_t(Length));
-    char16_t *Into = m_names.data() + NameAt;
-    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        std::memcpy(Into, Raw + DirName, size_t(Length) * sizeof(char16_t));
+    // The name is kept as a view into the file's bytes where it can be: only
+    // a file held whole, with the entry inside it, and little-endian units.
+    quint32 NameAt = 0;
+    const char *Whole = m_bytes.Whole().constData();
+    const char16_t *Into = nullptr;
+    const quintptr From = quintptr(Raw) - quintptr(Whole);
+    if (QSysInfo::ByteOrder == QSysInfo::LittleEndian &&
+        m_bytes.Whole().size() >= DirectoryEntrySize &&
+        From <= quintptr(m_bytes.Whole().size() - DirectoryEntrySize)) {
+        NameAt = quint32((From + DirName) / 2);
+        Into = reinterpret_cast<const char16_t *>(Raw + DirName);
     } else {
+        NameAt = quint32(m_names.size()) | CopiedName;
+        m_names.resize(m_names.size() + size_t(Length));
+        char16_t *Copy = m_names.data() + (NameAt & ~CopiedName);
         for (int I = 0; I < Length; ++I)
-            Into[I] = char16_t(GetU16(Raw + DirName + 2 * I));
+            Copy[I] = char16_t(GetU16(Raw + DirName + 2 * I));
+        Into = Copy;
     }
     const quint8 Type = quint8(Raw[DirObjectType]);
     const quint32 Number = Id;
@@ -415,7 +448,14 @@ HRESULT CompoundFileReader::AddItem(quint32 Id, quint32 Parent, const char *Raw)
         if (m_majorVersion == 3)
             Size &= 0xFFFFFFFFu;
         New.Start = GetU32(Raw + DirStartSector);
-        if (QString Damage = ClaimStreamData(Size, New.Start); !Damage.isEmpty()) {
+        // Most streams fit one free mini sector: claimed here, as
+        // ClaimStreamData would claim it, with no reason to make.
+        const quint32 Start = New.Start;
+        if (Size > 0 && Size <= quint64(MiniSectorSize) && Size <= m_bytes.Size() &&
+            Start < m_miniClaimed.size() && Start < m_miniFat.size() && !m_miniClaimed[Start]) {
+            m_miniClaimed[Start] = true;
+            New.Size = quint32(Size);
+        } else if (QString Damage = ClaimStreamData(Size, Start); !Damage.isEmpty()) {
             New.Damaged = true;
             m_damage.insert(Number, Damage);
         } else {
@@ -436,7 +476,8 @@ HRESULT CompoundFileReader::BuildIndex()
     // storage lie in the order the file lists them; names of a usual length
     // have room: growing them would hold the old and the new block at once.
     m_items.assign(m_entryCount, Item{});
-    m_names.reserve(m_entryCount * 8);
+    if (m_bytes.Whole().isEmpty())
+        m_names.reserve(m_entryCount * 8);
     char Buffer[DirectoryEntrySize];
     const char *Raw = Entry(0, Buffer);
     if (!Raw)
@@ -444,8 +485,7 @@ HRESULT CompoundFileReader::BuildIndex()
     const quint32 RootChild = GetU32(Raw + DirChild);
     if (HRESULT Result = AddItem(0, 0, Raw); FAILED(Result))
         return Result;
-    std::vector<bool> Visited(m_entryCount, false);
-    Visited[0] = true;
+    // An entry is visited once its item has a name: the root has one now.
 
     // Every sibling and child link is followed once, without recursion, so that
     // list-shaped trees of any length and loops of any kind are handled alike.
@@ -455,14 +495,13 @@ HRESULT CompoundFileReader::BuildIndex()
         const auto [Id, Parent] = Pending.back();
         Pending.pop_back();
         if (Id == NoStream)
-            continue;
+            continue; // the root's child
         if (Id >= m_entryCount)
             return Refuse(STG_E_DOCFILECORRUPT,
                           QStringLiteral("directory link to entry %1 out of range").arg(Id));
-        if (Visited[Id])
+        if (IsLinked(Id))
             return Refuse(STG_E_DOCFILECORRUPT,
                           QStringLiteral("directory entry %1 linked twice").arg(Id));
-        Visited[Id] = true;
         Raw = Entry(Id, Buffer);
         if (!Raw)
             return Refuse(STG_E_READFAULT, QStringLiteral("the file cannot be read"));
@@ -476,9 +515,12 @@ HRESULT CompoundFileReader::BuildIndex()
         const quint32 Child = GetU32(Raw + DirChild);
         if (HRESULT Result = AddItem(Id, Parent, Raw); FAILED(Result))
             return Result;
-        Pending.emplace_back(Left, Parent);
-        Pending.emplace_back(Right, Parent);
-        if (Type == TypeStorage)
+        // A link to no entry leads nowhere: only the others are followed.
+        if (Left != NoStream)
+            Pending.emplace_back(Left, Parent);
+        if (Right != NoStream)
+            Pending.emplace_back(Right, Parent);
+        if (Type == TypeStorage && Child != NoStream)
             Pending.emplace_back(Child, Id);
     }
     return S_OK;
@@ -487,7 +529,7 @@ HRESULT CompoundFileReader::BuildIndex()
 QString CompoundFileReader::NameOf(quint32 Number) const
 {
     const Item &It = m_items[Number];
-    return QString(reinterpret_cast<const QChar *>(m_names.data() + It.Name), It.NameLength);
+    return QString(reinterpret_cast<const QChar *>(NameUnits(It)), It.NameLength);
 }
 
 quint32 CompoundFileReader::Find(quint32 Parent, const QString &Name, bool &Valid) const
@@ -496,15 +538,28 @@ quint32 CompoundFileReader::Find(quint32 Parent, const QString &Name, bool &Vali
     Valid = Length > 0 && Length <= MaxElementNameLength;
     if (!Valid)
         return None;
-    // Checked as IsValidElementName checks it, one test a code unit.
+    // Checked as IsValidElementName checks it.
     const auto *Wanted = reinterpret_cast<const char16_t *>(Name.constData());
-    constexpr quint64 RefusedBelow64 = quint64(1) << u'/' | quint64(1) << u':' | quint64(1) << u'!';
-    bool Refused = false;
-    for (qsizetype I = 0; I < Length; ++I) {
-        const char16_t C = Wanted[I];
-        Refused |= (C < 64 && ((RefusedBelow64 >> (C & 63)) & 1)) | (C == u'\\');
+    // Four code units at a time: a lane that holds a refused unit is zero
+    // after the exclusive or with it, which the borrow test finds.
+    constexpr quint64 Lanes = 0x0001000100010001ull;
+    const auto HasUnit = [](quint64 Word, char16_t Unit) {
+        const quint64 X = Word ^ (Unit * Lanes);
+        return (X - Lanes) & ~X & (0x8000 * Lanes);
+    };
+    quint64 Refused = 0;
+    qsizetype At = 0;
+    for (; At + 4 <= Length; At += 4) {
+        quint64 Word;
+        std::memcpy(&Word, Wanted + At, sizeof Word);
+        Refused |=
+            HasUnit(Word, u'/') | HasUnit(Word, u':') | HasUnit(Word, u'!') | HasUnit(Word, u'\\');
     }
-    Valid = !Refused;
+    for (; At < Length; ++At) {
+        const char16_t C = Wanted[At];
+        Refused |= (C == u'/') | (C == u':') | (C == u'!') | (C == u'\\');
+    }
+    Valid = Refused == 0;
     if (!Valid || m_slots.empty())
         return None;
     // The children of a storage are most often looked up in the order the
@@ -558,9 +613,11 @@ std::vector<quint32> CompoundFileReader::Children(quint32 Parent) const
             const Item &Y = m_items[B];
             if (X.NameLength != Y.NameLength)
                 return X.NameLength < Y.NameLength;
+            const char16_t *XName = NameUnits(X);
+            const char16_t *YName = NameUnits(Y);
             for (int I = 0; I < X.NameLength; ++I) {
-                const char16_t U = UpperOfElementChar(m_names[X.Name + I]);
-                const char16_t V = UpperOfElementChar(m_names[Y.Name + I]);
+                const char16_t U = UpperOfElementChar(XName[I]);
+                const char16_t V = UpperOfElementChar(YName[I]);
                 if (U != V)
                     return U < V;
             }
@@ -596,16 +653,17 @@ bool CompoundFileReader::ReadData(quint32 Number, QByteArray &Data, bool Own) co
 {
     const Item &It = m_items[Number];
     const quint64 Size = It.Size;
-    Data.clear();
+    Data = QByteArray();
     if (Size == 0)
         return true;
     if (Size < MiniStreamCutoff) {
         // A mini sector never crosses a sector of the mini stream.
         const auto Locate = [this](quint32 Mini, quint64 &Offset) {
             const quint64 At = quint64(Mini) * MiniSectorSize;
-            if (Mini >= m_miniFat.size() || At / m_sectorSize >= m_miniStreamChain.size())
+            if (Mini >= m_miniFat.size() || (At >> m_sectorShift) >= m_miniStreamChain.size())
                 return false;
-            Offset = SectorOffset(m_miniStreamChain[At / m_sectorSize]) + At % m_sectorSize;
+            Offset =
+                SectorOffset(m_miniStreamChain[At >> m_sectorShift]) + (At & (m_sectorSize - 1));
             return true;
         };
         quint64 Offset = 0;

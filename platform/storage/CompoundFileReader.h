@@ -36,7 +36,7 @@ public:
     {
         quint32 Id = 0;     // its directory entry
         quint32 Parent = 0; // the number of its storage
-        quint32 Name = 0;   // where its name begins in the names
+        quint32 Name = 0;   // where its name begins: see NameUnits
         quint32 Start = 0;  // a stream's first sector
         quint32 Size = 0;   // a stream's size; 0 when damaged
         quint8 NameLength = 0;
@@ -97,16 +97,26 @@ private:
     // Directory entry Id: in place when the file is held whole, else in Buffer.
     // Null when the file cannot be read.
     const char *Entry(quint32 Id, char *Buffer) const;
-    quint64 SectorOffset(quint32 Sector) const { return quint64(Sector + 1) * m_sectorSize; }
+    quint64 SectorOffset(quint32 Sector) const { return quint64(Sector + 1) << m_sectorShift; }
     // The hash of a child of Parent by its folded name, of Length code units
     // stored little-endian at Units, read in whole words of four: the bytes
     // up to the next whole word must be readable.
     static quint32 Hash(quint32 Parent, const char *Units, qsizetype Length);
     bool SameName(quint32 Number, const char16_t *Name, qsizetype Length) const;
+    // An item's name: read in place from its directory entry when the file is
+    // held whole and the entry lies inside it, else from the copies in m_names.
+    const char16_t *NameUnits(const Item &It) const
+    {
+        if (It.Name & CopiedName)
+            return m_names.data() + (It.Name & ~CopiedName);
+        return reinterpret_cast<const char16_t *>(m_bytes.Whole().constData()) + It.Name;
+    }
+    static constexpr quint32 CopiedName = 0x80000000;
 
     FileBytes m_bytes;
     std::array<char, HeaderSize> m_header{};
     quint32 m_majorVersion = 3;
+    quint32 m_sectorShift = 9;
     quint32 m_sectorSize = 512;
     quint64 m_sectorCount = 0;
     quint64 m_entryCount = 0;
@@ -120,6 +130,7 @@ private:
     std::vector<bool> m_miniClaimed;
 
     std::vector<Item> m_items;
+    // The names that could not be read in place.
     std::vector<char16_t> m_names;
     // The item found by the last lookup; a reader may be shared
     // by the handles of several threads.

@@ -33,19 +33,6 @@ CompoundStorage::~CompoundStorage()
         m_document->CommitOnRelease();
 }
 
-HRESULT CheckChildMode(quint32 StorageMode, quint32 Mode, bool Creating)
-{
-    if ((Mode & 0x70) != STGM_SHARE_EXCLUSIVE || (Mode & STGM_TRANSACTED) || (Mode & 0x3) == 0x3)
-        return STG_E_INVALIDFLAG;
-    if (!Creating && (Mode & STGM_CREATE))
-        return STG_E_INVALIDFLAG;
-    if ((Creating || AllowsWriting(Mode)) && !AllowsWriting(StorageMode))
-        return STG_E_ACCESSDENIED;
-    if (Creating && !AllowsWriting(Mode))
-        return STG_E_INVALIDFLAG;
-    return S_OK;
-}
-
 HRESULT CompoundStorage::PrepareCreate(const QString &Name, quint32 Mode,
                                        Element::Children::iterator &Place)
 {

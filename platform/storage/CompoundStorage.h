@@ -39,8 +39,20 @@ private:
 };
 
 // Elements inside a file are opened exclusively and never with more access than
-// their storage (open in StorageMode) has; transacted mode is not offered.
-HRESULT CheckChildMode(quint32 StorageMode, quint32 Mode, bool Creating);
+// their storage (open in StorageMode) has; transacted mode is not offered. Every
+// open by name checks it: inline.
+inline HRESULT CheckChildMode(quint32 StorageMode, quint32 Mode, bool Creating)
+{
+    if ((Mode & 0x70) != STGM_SHARE_EXCLUSIVE || (Mode & STGM_TRANSACTED) || (Mode & 0x3) == 0x3)
+        return STG_E_INVALIDFLAG;
+    if (!Creating && (Mode & STGM_CREATE))
+        return STG_E_INVALIDFLAG;
+    if ((Creating || AllowsWriting(Mode)) && !AllowsWriting(StorageMode))
+        return STG_E_ACCESSDENIED;
+    if (Creating && !AllowsWriting(Mode))
+        return STG_E_INVALIDFLAG;
+    return S_OK;
+}
 
 // Fills Info for an element as Stat and EnumElements report it.
 STATSTG ElementInfo(const Element &Item, quint32 Mode);

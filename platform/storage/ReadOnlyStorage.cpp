@@ -19,8 +19,8 @@ ReadOnlyStorage::ReadOnlyStorage(std::shared_ptr<CompoundDocument> Document, qui
 {
 }
 
-HRESULT ReadOnlyStorage::FindChild(const QString &Name, quint32 Mode, bool WantStorage,
-                                   quint32 &Child) const
+Q_ALWAYS_INLINE HRESULT ReadOnlyStorage::FindChild(const QString &Name, quint32 Mode,
+                                                   bool WantStorage, quint32 &Child) const
 {
     ClearErrorInfo();
     if (HRESULT Result = CheckChildMode(m_mode, Mode, false); FAILED(Result))
@@ -66,7 +66,7 @@ HRESULT ReadOnlyStorage::OpenStream(const QString &Name, quint32 Mode, IStreamPt
 
 HRESULT ReadOnlyStorage::ReadStream(const QString &Name, quint32 Mode, QByteArray &Data) const
 {
-    Data.clear();
+    Data = QByteArray();
     quint32 Child = 0;
     if (HRESULT Result = FindChild(Name, Mode, false, Child); FAILED(Result))
         return Result;

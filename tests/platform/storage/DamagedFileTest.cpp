@@ -286,6 +286,51 @@ TEST(DamagedFile, StorageListedAfterItsChildrenIsNoDamage)
     }
 }
 
+// A file whose last sector is cut short inside a directory entry: the entry's
+// name and links are there, the rest reads as zeros, and its name is found as
+// any other, whatever the file's names are read from.
+TEST(DamagedFile, DirectoryEntryCutShortAtTheEndReads)
+{
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath("cut.stg");
+    QByteArray File = SampleFile(Path);
+    QStringList Expected = Listing([&] {
+        hx::IStoragePtr Root;
+        EXPECT_EQ(hx::StgOpenStorage(Path, Read, Root), hx::S_OK);
+        return Root;
+    }());
+    const QString Inner =
+        QStringLiteral("Sub/Inner=") + QString::fromLatin1(Pattern(10, 3).toHex());
+    ASSERT_TRUE(Expected.contains(Inner));
+    Expected.replace(Expected.indexOf(Inner), QStringLiteral("Sub/Inner="));
+    ASSERT_EQ(File.size() % 512, 0);
+    // The directory's second sector, which begins with "Inner", moves to the end.
+    const quint32 First = GetU32(File.constData() + HdrFirstDirectorySector);
+    const quint32 Second = FatEntry(File, First);
+    ASSERT_EQ(FatEntry(File, Second), EndOfChain);
+    ASSERT_EQ(Entry(File, "Inner"), SectorAt(File, Second));
+    const quint32 Last = quint32(File.size() / 512 - 1);
+    const QByteArray Moved(SectorAt(File, Second), 512);
+    File.append(Moved);
+    FatEntry(File, First) = Last;
+    FatEntry(File, Last) = EndOfChain;
+    FatEntry(File, Second) = FreeSect;
+    // Cut after the links of "Inner": it reads as an empty stream.
+    File.truncate(File.size() - 512 + DirClsid);
+    WriteFile(Path, File);
+    for (const quint32 Mode : {Read, Open}) {
+        hx::IStoragePtr Root;
+        ASSERT_EQ(hx::StgOpenStorage(Path, Mode, Root), hx::S_OK) << Mode;
+        EXPECT_EQ(Listing(Root), Expected) << Mode;
+        hx::IStoragePtr Sub;
+        ASSERT_EQ(Root->OpenStorage(QStringLiteral("sub"), Read, Sub), hx::S_OK) << Mode;
+        bool Found = false;
+        EXPECT_EQ(GetStream(Sub, QStringLiteral("INNER"), &Found), QByteArray());
+        EXPECT_TRUE(Found) << Mode;
+        EXPECT_EQ(GetStream(Root, QStringLiteral("small")), Pattern(100, 1)) << Mode;
+    }
+}
+
 // Two streams claiming the same sectors: the second one met is refused.
 TEST(DamagedFile, SharedSectorsAreRefused)
 {
