@@ -5,6 +5,8 @@
 #include "storage/CompoundStream.h"
 #include "storage/ErrorInfo.h"
 
+#include <iterator>
+
 namespace hx::cfb {
 
 STATSTG ElementInfo(const Element &Item, quint32 Mode)
@@ -58,6 +60,12 @@ HRESULT CompoundStorage::PrepareCreate(const QString &Name, quint32 Mode,
     // Where the name is, or would go: the new child is put there without a
     // second search.
     Element::Children &Items = m_item->Items;
+    // A save makes its children in name order most often: a name after the
+    // last child goes at the end without a search from the top.
+    if (Items.empty() || Items.key_comp()(std::prev(Items.end())->first, Name)) {
+        Place = Items.end();
+        return S_OK;
+    }
     Place = Items.lower_bound(Name);
     if (Place != Items.end() && !Items.key_comp()(Name, Place->first)) {
         if (!(Mode & STGM_CREATE))
