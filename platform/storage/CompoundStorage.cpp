@@ -101,7 +101,7 @@ HRESULT CompoundStorage::CreateStream(const QString &Name, quint32 Mode, IStream
     Element::Children::iterator Place;
     if (HRESULT Result = PrepareCreate(Name, Mode, Place); FAILED(Result))
         return Result;
-    Element::Ptr Child = Element::NewStream(Name);
+    Element::Ptr Child = Element::NewStream(m_document->Pool(), Name);
     m_item->Items.emplace_hint(Place, Name, Child);
     m_document->Touch();
     Stream = std::make_shared<CompoundStream>(m_document, Child, Mode);
@@ -124,7 +124,7 @@ HRESULT CompoundStorage::CreateStorage(const QString &Name, quint32 Mode, IStora
     Element::Children::iterator Place;
     if (HRESULT Result = PrepareCreate(Name, Mode, Place); FAILED(Result))
         return Result;
-    Element::Ptr Child = Element::NewStorage(Name);
+    Element::Ptr Child = Element::NewStorage(m_document->Pool(), Name);
     m_item->Items.emplace_hint(Place, Name, Child);
     m_document->Touch();
     Storage = std::make_shared<CompoundStorage>(m_document, Child, Mode, false);

@@ -6,17 +6,17 @@
 
 namespace hx::cfb {
 
-Element::Ptr Element::NewStorage(const QString &Name)
+Element::Ptr Element::NewStorage(ElementPool &Pool, const QString &Name)
 {
-    auto E = std::make_shared<Element>();
+    auto E = std::allocate_shared<Element>(PoolAllocator<Element>(Pool), Pool);
     E->Name = Name;
     E->IsStorage = true;
     return E;
 }
 
-Element::Ptr Element::NewStream(const QString &Name)
+Element::Ptr Element::NewStream(ElementPool &Pool, const QString &Name)
 {
-    auto E = std::make_shared<Element>();
+    auto E = std::allocate_shared<Element>(PoolAllocator<Element>(Pool), Pool);
     E->Name = Name;
     return E;
 }

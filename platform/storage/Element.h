@@ -3,6 +3,7 @@
 #pragma once
 
 #include "storage/ElementName.h"
+#include "storage/ElementPool.h"
 
 #include <array>
 #include <map>
@@ -17,7 +18,8 @@ namespace hx::cfb {
 struct Element
 {
     using Ptr = std::shared_ptr<Element>;
-    using Children = std::map<QString, Ptr, ElementNameLess>;
+    using Children =
+        std::map<QString, Ptr, ElementNameLess, PoolAllocator<std::pair<const QString, Ptr>>>;
 
     QString Name;
     bool IsStorage = false;
@@ -33,13 +35,14 @@ struct Element
     bool Removed = false;
     Children Items;
 
-    Element() = default;
+    // Elements are made by NewStorage and NewStream, in their document's pool.
+    explicit Element(ElementPool &Pool) : Items(Children::allocator_type(Pool)) {}
     ~Element();
     Element(const Element &) = delete;
     Element &operator=(const Element &) = delete;
 
-    static Ptr NewStorage(const QString &Name);
-    static Ptr NewStream(const QString &Name);
+    static Ptr NewStorage(ElementPool &Pool, const QString &Name);
+    static Ptr NewStream(ElementPool &Pool, const QString &Name);
 
     Ptr Find(const QString &ChildName) const;
     bool IsDamaged() const { return !Damage.isEmpty(); }
