@@ -104,7 +104,7 @@ HRESULT CompoundStorage::CreateStream(const QString &Name, quint32 Mode, IStream
     Element::Ptr Child = Element::NewStream(m_document->Pool(), Name);
     m_item->Items.emplace_hint(Place, Name, Child);
     m_document->Touch();
-    Stream = std::make_shared<CompoundStream>(m_document, Child, Mode);
+    Stream = std::make_shared<CompoundStream>(m_document, std::move(Child), Mode);
     return S_OK;
 }
 
@@ -127,7 +127,7 @@ HRESULT CompoundStorage::CreateStorage(const QString &Name, quint32 Mode, IStora
     Element::Ptr Child = Element::NewStorage(m_document->Pool(), Name);
     m_item->Items.emplace_hint(Place, Name, Child);
     m_document->Touch();
-    Storage = std::make_shared<CompoundStorage>(m_document, Child, Mode, false);
+    Storage = std::make_shared<CompoundStorage>(m_document, std::move(Child), Mode, false);
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include "storage/Element.h"
 
+#include <cstring>
 #include <vector>
 
 namespace hx::cfb {
@@ -21,6 +22,26 @@ Element::Ptr Element::NewStream(ElementPool &Pool, const QString &Name)
     return E;
 }
 
+void Element::SetPooledData(const char *Bytes, qsizetype Count)
+{
+    OwnData();
+    char *Kept = static_cast<char *>(Items.get_allocator().Pool()->Allocate(size_t(Count)));
+    std::memcpy(Kept, Bytes, size_t(Count));
+    Data = QByteArray::fromRawData(Kept, Count);
+    PooledBytes = Kept;
+    PooledSize = Count;
+}
+
+void Element::OwnData()
+{
+    if (!PooledBytes)
+        return;
+    Data = QByteArray(PooledBytes, PooledSize);
+    Items.get_allocator().Pool()->Free(PooledBytes, size_t(PooledSize));
+    PooledBytes = nullptr;
+    PooledSize = 0;
+}
+
 Element::Ptr Element::Find(const QString &ChildName) const
 {
     auto It = Items.find(ChildName);
@@ -33,6 +54,8 @@ Element::Ptr Element::Find(const QString &ChildName) const
 
 Element::~Element()
 {
+    if (PooledBytes)
+        Items.get_allocator().Pool()->Free(PooledBytes, size_t(PooledSize));
     std::vector<Ptr> Pending;
     auto TakeChildren = [&Pending](Children &From) {
         for (auto &[Name, Child] : From)

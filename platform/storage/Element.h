@@ -34,6 +34,11 @@ struct Element
     // Destroyed while a handle to it was still open.
     bool Removed = false;
     Children Items;
+    // A stream written whole at once keeps its bytes in the pool, and Data is
+    // a view of them (nothing outside the document sees Data itself); null
+    // once Data has bytes of its own.
+    char *PooledBytes = nullptr;
+    qsizetype PooledSize = 0;
 
     // Elements are made by NewStorage and NewStream, in their document's pool.
     explicit Element(ElementPool &Pool) : Items(Children::allocator_type(Pool)) {}
@@ -43,6 +48,11 @@ struct Element
 
     static Ptr NewStorage(ElementPool &Pool, const QString &Name);
     static Ptr NewStream(ElementPool &Pool, const QString &Name);
+
+    // Data becomes a copy of Count bytes kept in the pool.
+    void SetPooledData(const char *Bytes, qsizetype Count);
+    // Gives Data bytes of its own, before they change.
+    void OwnData();
 
     Ptr Find(const QString &ChildName) const;
     bool IsDamaged() const { return !Damage.isEmpty(); }
