@@ -160,8 +160,8 @@ void RemoveLeftovers(const QString &FileName)
 
 } // namespace
 
-CompoundDocument::CompoundDocument(const QString &FileName, quint32 Mode, Element::Ptr Root)
-    : m_fileName(FileName), m_mode(Mode), m_root(std::move(Root))
+CompoundDocument::CompoundDocument(const QString &FileName, quint32 Mode)
+    : m_fileName(FileName), m_mode(Mode)
 {
 }
 
@@ -234,7 +234,7 @@ HRESULT CompoundDocument::Load(const QString &FileName, quint32 Mode,
             return SetErrorInfo(STG_E_ACCESSDENIED,
                                 QStringLiteral("%1 is read-only").arg(Quoted(FileName)));
     }
-    auto Opened = std::make_shared<CompoundDocument>(FileName, Mode, nullptr);
+    auto Opened = std::make_shared<CompoundDocument>(FileName, Mode);
     if (HRESULT Result = Opened->Lock(); FAILED(Result))
         return Result;
     QString Reason;
@@ -249,7 +249,7 @@ HRESULT CompoundDocument::Load(const QString &FileName, quint32 Mode,
         return SetErrorInfo(Result, Reader->Reason());
     // A file to change is held as elements; one only read keeps its reader.
     if (Opened->IsWritable()) {
-        if (HRESULT Result = Reader->BuildTree(Opened->m_root); FAILED(Result))
+        if (HRESULT Result = Reader->BuildTree(Opened->m_pool, Opened->m_root); FAILED(Result))
             return SetErrorInfo(Result, QStringLiteral("%1 cannot be read").arg(Quoted(FileName)));
     } else {
         Opened->m_reader = std::move(Reader);
@@ -274,8 +274,8 @@ HRESULT CompoundDocument::Create(const QString &FileName, quint32 Mode,
     // The replacement is put in place beside the file, so its folder must take it.
     if (Info.exists() && !QFileInfo(Info.absolutePath()).isWritable())
         return STG_E_ACCESSDENIED;
-    auto Created =
-        std::make_shared<CompoundDocument>(FileName, Mode, Element::NewStorage(QString()));
+    auto Created = std::make_shared<CompoundDocument>(FileName, Mode);
+    Created->m_root = Element::NewStorage(Created->m_pool, QString());
     if (HRESULT Result = Created->Lock(); FAILED(Result))
         return Result;
     // The document reaches the disk durably once, when it is committed. A new

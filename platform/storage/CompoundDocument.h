@@ -20,7 +20,8 @@ class CompoundFileReader;
 class CompoundDocument
 {
 public:
-    CompoundDocument(const QString &FileName, quint32 Mode, Element::Ptr Root);
+    // A document without a tree yet: Load and Create give it one.
+    CompoundDocument(const QString &FileName, quint32 Mode);
     ~CompoundDocument();
 
     // Reads an existing file, or starts an empty one and writes it at once.
@@ -31,6 +32,8 @@ public:
 
     // The tree of a document opened for writing; null for one opened for reading.
     const Element::Ptr &Root() const { return m_root; }
+    // Where the tree's elements are made.
+    ElementPool &Pool() { return m_pool; }
     // The reader of a document opened for reading; null for one opened for writing.
     const CompoundFileReader *Reader() const { return m_reader.get(); }
     const QString &FileName() const { return m_fileName; }
@@ -57,6 +60,7 @@ private:
 
     QString m_fileName;
     quint32 m_mode;
+    ElementPool m_pool; // outlives the tree, whose memory it holds
     Element::Ptr m_root;
     std::unique_ptr<CompoundFileReader> m_reader;
     bool m_dirty = false;

@@ -2,6 +2,7 @@
 
 #pragma once
 
+#include <QtEndian>
 #include <QtGlobal>
 
 // The on-disk layout of a compound file: a header in the first sector, a file
@@ -63,39 +64,35 @@ constexpr quint8 TypeRoot = 5;
 constexpr quint8 ColorRed = 0;
 constexpr quint8 ColorBlack = 1;
 
+// Each field is one load or store of a little-endian value.
 inline quint16 GetU16(const char *P)
 {
-    const auto *B = reinterpret_cast<const quint8 *>(P);
-    return quint16(B[0] | (B[1] << 8));
+    return qFromLittleEndian<quint16>(P);
 }
 
 inline quint32 GetU32(const char *P)
 {
-    const auto *B = reinterpret_cast<const quint8 *>(P);
-    return quint32(B[0]) | (quint32(B[1]) << 8) | (quint32(B[2]) << 16) | (quint32(B[3]) << 24);
+    return qFromLittleEndian<quint32>(P);
 }
 
 inline quint64 GetU64(const char *P)
 {
-    return quint64(GetU32(P)) | (quint64(GetU32(P + 4)) << 32);
+    return qFromLittleEndian<quint64>(P);
 }
 
 inline void PutU16(char *P, quint16 V)
 {
-    P[0] = char(V & 0xFF);
-    P[1] = char(V >> 8);
+    qToLittleEndian(V, P);
 }
 
 inline void PutU32(char *P, quint32 V)
 {
-    for (int I = 0; I < 4; ++I)
-        P[I] = char((V >> (8 * I)) & 0xFF);
+    qToLittleEndian(V, P);
 }
 
 inline void PutU64(char *P, quint64 V)
 {
-    PutU32(P, quint32(V));
-    PutU32(P + 4, quint32(V >> 32));
+    qToLittleEndian(V, P);
 }
 
 } // namespace hx::cfb

@@ -702,7 +702,7 @@ bool CompoundFileReader::ReadData(quint32 Number, QByteArray &Data, bool Own) co
     }
 }
 
-HRESULT CompoundFileReader::BuildTree(Element::Ptr &Root) const
+HRESULT CompoundFileReader::BuildTree(ElementPool &Pool, Element::Ptr &Root) const
 {
     std::vector<Element::Ptr> Made(m_items.size());
     for (quint32 Number = 0; Number < m_items.size(); ++Number) {
@@ -712,8 +712,8 @@ HRESULT CompoundFileReader::BuildTree(Element::Ptr &Root) const
         STATSTG Info;
         if (!Describe(Number, 0, Info))
             return STG_E_READFAULT;
-        Element::Ptr E =
-            It.IsStorage ? Element::NewStorage(Info.pwcsName) : Element::NewStream(Info.pwcsName);
+        Element::Ptr E = It.IsStorage ? Element::NewStorage(Pool, Info.pwcsName)
+                                      : Element::NewStream(Pool, Info.pwcsName);
         E->Clsid = Info.clsid;
         E->StateBits = Info.grfStateBits;
         E->CreationTime = Info.ctime;

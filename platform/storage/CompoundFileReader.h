@@ -73,8 +73,8 @@ public:
     // in memory, which lives as long as the reader. False when the file cannot
     // be read.
     bool ReadData(quint32 Number, QByteArray &Data, bool Own) const;
-    // The elements of the whole file.
-    HRESULT BuildTree(Element::Ptr &Root) const;
+    // The elements of the whole file, made in Pool.
+    HRESULT BuildTree(ElementPool &Pool, Element::Ptr &Root) const;
 
 private:
     HRESULT Refuse(HRESULT Result, const QString &Reason);

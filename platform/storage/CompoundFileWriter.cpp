@@ -5,6 +5,7 @@
 #include "storage/CompoundFileFormat.h"
 #include "storage/DirectoryTree.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -102,6 +103,12 @@ void Layout::Number(const Element &Root)
             m_damaged = m_damaged || Item.Item->IsDamaged();
             if (!Item.IsStorage)
                 Place(Item);
+        }
+        // A lone child is a tree of its own: black, without links (as
+        // LinkSiblings makes it), and a form saves many such.
+        if (Items.size() == 1) {
+            m_items[I].Child = First;
+            continue;
         }
         m_items[I].Child = LinkSiblings(First, quint32(Items.size()), Links);
         for (size_t K = 0; K < Links.size(); ++K) {
@@ -258,8 +265,8 @@ void Layout::WriteDirectory(char *File) const
         const Element &Of = *Item.Item;
         const QStringView Name =
             Id == 0 ? QStringView(RootName, qsizetype(std::size(RootName) - 1)) : Of.Name;
-        for (qsizetype K = 0; K < Name.size(); ++K)
-            PutU16(E + DirName + 2 * K, Name[K].unicode());
+        // A name is at most 31 code units, as every create checked.
+        qToLittleEndian<quint16>(Name.utf16(), std::min<qsizetype>(Name.size(), 31), E + DirName);
         PutU16(E + DirNameLength, quint16((Name.size() + 1) * 2));
         E[DirObjectType] = char(Id == 0 ? TypeRoot : Item.IsStorage ? TypeStorage : TypeStream);
         E[DirColor] = char(Item.Color);

@@ -5,6 +5,8 @@
 #include "storage/CompoundStream.h"
 #include "storage/ErrorInfo.h"
 
+#include <iterator>
+
 namespace hx::cfb {
 
 STATSTG ElementInfo(const Element &Item, quint32 Mode)
@@ -45,6 +47,12 @@ HRESULT CompoundStorage::PrepareCreate(const QString &Name, quint32 Mode,
     // Where the name is, or would go: the new child is put there without a
     // second search.
     Element::Children &Items = m_item->Items;
+    // A save makes its children in name order most often: a name after the
+    // last child goes at the end without a search from the top.
+    if (Items.empty() || Items.key_comp()(std::prev(Items.end())->first, Name)) {
+        Place = Items.end();
+        return S_OK;
+    }
     Place = Items.lower_bound(Name);
     if (Place != Items.end() && !Items.key_comp()(Name, Place->first)) {
         if (!(Mode & STGM_CREATE))
@@ -80,10 +88,10 @@ HRESULT CompoundStorage::CreateStream(const QString &Name, quint32 Mode, IStream
     Element::Children::iterator Place;
     if (HRESULT Result = PrepareCreate(Name, Mode, Place); FAILED(Result))
         return Result;
-    Element::Ptr Child = Element::NewStream(Name);
+    Element::Ptr Child = Element::NewStream(m_document->Pool(), Name);
     m_item->Items.emplace_hint(Place, Name, Child);
     m_document->Touch();
-    Stream = std::make_shared<CompoundStream>(m_document, Child, Mode);
+    Stream = std::make_shared<CompoundStream>(m_document, std::move(Child), Mode);
     return S_OK;
 }
 
@@ -103,10 +111,10 @@ HRESULT CompoundStorage::CreateStorage(const QString &Name, quint32 Mode, IStora
     Element::Children::iterator Place;
     if (HRESULT Result = PrepareCreate(Name, Mode, Place); FAILED(Result))
         return Result;
-    Element::Ptr Child = Element::NewStorage(Name);
+    Element::Ptr Child = Element::NewStorage(m_document->Pool(), Name);
     m_item->Items.emplace_hint(Place, Name, Child);
     m_document->Touch();
-    Storage = std::make_shared<CompoundStorage>(m_document, Child, Mode, false);
+    Storage = std::make_shared<CompoundStorage>(m_document, std::move(Child), Mode, false);
     return S_OK;
 }
 

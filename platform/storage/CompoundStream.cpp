@@ -83,6 +83,17 @@ HRESULT CompoundStream::Write(const void *Buffer, quint32 Count, quint32 *Done)
     if (Count == 0)
         return S_OK;
     const quint64 End = m_position + Count;
+    if (m_position == 0 && m_item->Data.isEmpty() && End <= MaxStreamSize) {
+        // The first write of a new stream, as every save makes it: the bytes
+        // go to the document's pool, with nothing to clear first.
+        m_item->SetPooledData(static_cast<const char *>(Buffer), qsizetype(Count));
+        m_position = End;
+        m_document->Touch();
+        if (Done)
+            *Done = Count;
+        return S_OK;
+    }
+    m_item->OwnData();
     if (End > quint64(m_item->Data.size())) {
         if (HRESULT Result = Resize(End); FAILED(Result))
             return Result;
@@ -118,6 +129,7 @@ HRESULT CompoundStream::Resize(quint64 NewSize)
 {
     if (NewSize > MaxStreamSize)
         return STG_E_MEDIUMFULL;
+    m_item->OwnData();
     const qsizetype Old = m_item->Data.size();
     m_item->Data.resize(qsizetype(NewSize));
     if (qsizetype(NewSize) > Old)

@@ -2,23 +2,44 @@
 
 #include "storage/Element.h"
 
+#include <cstring>
 #include <vector>
 
 namespace hx::cfb {
 
-Element::Ptr Element::NewStorage(const QString &Name)
+Element::Ptr Element::NewStorage(ElementPool &Pool, const QString &Name)
 {
-    auto E = std::make_shared<Element>();
+    auto E = std::allocate_shared<Element>(PoolAllocator<Element>(Pool), Pool);
     E->Name = Name;
     E->IsStorage = true;
     return E;
 }
 
-Element::Ptr Element::NewStream(const QString &Name)
+Element::Ptr Element::NewStream(ElementPool &Pool, const QString &Name)
 {
-    auto E = std::make_shared<Element>();
+    auto E = std::allocate_shared<Element>(PoolAllocator<Element>(Pool), Pool);
     E->Name = Name;
     return E;
+}
+
+void Element::SetPooledData(const char *Bytes, qsizetype Count)
+{
+    OwnData();
+    char *Kept = static_cast<char *>(Items.get_allocator().Pool()->Allocate(size_t(Count)));
+    std::memcpy(Kept, Bytes, size_t(Count));
+    Data = QByteArray::fromRawData(Kept, Count);
+    PooledBytes = Kept;
+    PooledSize = Count;
+}
+
+void Element::OwnData()
+{
+    if (!PooledBytes)
+        return;
+    Data = QByteArray(PooledBytes, PooledSize);
+    Items.get_allocator().Pool()->Free(PooledBytes, size_t(PooledSize));
+    PooledBytes = nullptr;
+    PooledSize = 0;
 }
 
 Element::Ptr Element::Find(const QString &ChildName) const
@@ -33,6 +54,8 @@ Element::Ptr Element::Find(const QString &ChildName) const
 
 Element::~Element()
 {
+    if (PooledBytes)
+        Items.get_allocator().Pool()->Free(PooledBytes, size_t(PooledSize));
     std::vector<Ptr> Pending;
     auto TakeChildren = [&Pending](Children &From) {
         for (auto &[Name, Child] : From)

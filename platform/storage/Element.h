@@ -3,6 +3,7 @@
 #pragma once
 
 #include "storage/ElementName.h"
+#include "storage/ElementPool.h"
 
 #include <array>
 #include <map>
@@ -17,7 +18,8 @@ namespace hx::cfb {
 struct Element
 {
     using Ptr = std::shared_ptr<Element>;
-    using Children = std::map<QString, Ptr, ElementNameLess>;
+    using Children =
+        std::map<QString, Ptr, ElementNameLess, PoolAllocator<std::pair<const QString, Ptr>>>;
 
     QString Name;
     bool IsStorage = false;
@@ -32,14 +34,25 @@ struct Element
     // Destroyed while a handle to it was still open.
     bool Removed = false;
     Children Items;
+    // A stream written whole at once keeps its bytes in the pool, and Data is
+    // a view of them (nothing outside the document sees Data itself); null
+    // once Data has bytes of its own.
+    char *PooledBytes = nullptr;
+    qsizetype PooledSize = 0;
 
-    Element() = default;
+    // Elements are made by NewStorage and NewStream, in their document's pool.
+    explicit Element(ElementPool &Pool) : Items(Children::allocator_type(Pool)) {}
     ~Element();
     Element(const Element &) = delete;
     Element &operator=(const Element &) = delete;
 
-    static Ptr NewStorage(const QString &Name);
-    static Ptr NewStream(const QString &Name);
+    static Ptr NewStorage(ElementPool &Pool, const QString &Name);
+    static Ptr NewStream(ElementPool &Pool, const QString &Name);
+
+    // Data becomes a copy of Count bytes kept in the pool.
+    void SetPooledData(const char *Bytes, qsizetype Count);
+    // Gives Data bytes of its own, before they change.
+    void OwnData();
 
     Ptr Find(const QString &ChildName) const;
     bool IsDamaged() const { return !Damage.isEmpty(); }

@@ -55,6 +55,16 @@ hx::HRESULT MakeOrOpen(hx::IStorage &Parent, const QString &Name, Element &Opene
     return (Parent.*Create)(Name, CreateMode, Opened);
 }
 
+// The storage Name in Parent, made for a save when Create is set.
+bool OpenChild(hx::IStorage &Parent, const QString &Name, bool Create,
+               std::shared_ptr<hx::IStorage> &Child)
+{
+    if (Create)
+        return hx::SUCCEEDED(MakeOrOpen(Parent, Name, Child, &hx::IStorage::OpenStorage,
+                                        &hx::IStorage::CreateStorage));
+    return hx::SUCCEEDED(OpenExisting(Parent, Name, Child, &hx::IStorage::OpenStorage));
+}
+
 } // namespace
 
 class THxStoragePrivate
@@ -133,13 +143,8 @@ bool THxStorage::OpenSubStorage(const std::shared_ptr<hx::IStorage> &Parent, QSt
         return false;
 
     std::shared_ptr<hx::IStorage> Child;
-    if (Create) {
-        if (DidFail(MakeOrOpen(*Parent, Names.first(), Child, &hx::IStorage::OpenStorage,
-                               &hx::IStorage::CreateStorage)))
-            return false;
-    } else if (DidFail(OpenExisting(*Parent, Names.first(), Child, &hx::IStorage::OpenStorage))) {
+    if (!OpenChild(*Parent, Names.first(), Create, Child))
         return false;
-    }
     if (Names.size() == 1) {
         d->FSubStorage = Child;
         d->FSubStorageOpen = true;
@@ -211,8 +216,14 @@ bool THxStorage::OpenPath(const QString &Path, bool Create)
         // One level below a kept parent opens as cheaply as it is kept:
         // it is not, so that the components of a form, each a path of its
         // own, do not churn the kept paths.
-        QStringList Names{Path.mid(cut + 1)};
-        return OpenSubStorage(parent, Names, Create);
+        if (d->FSubStorageOpen)
+            CloseSubStorage();
+        std::shared_ptr<hx::IStorage> Child;
+        if (!OpenChild(*parent, Path.mid(cut + 1), Create, Child))
+            return false;
+        d->FSubStorage = std::move(Child);
+        d->FSubStorageOpen = true;
+        return true;
     } else {
         QStringList Names;
         ParsePathName(Path, Names);

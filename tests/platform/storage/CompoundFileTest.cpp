@@ -2,8 +2,10 @@
 #include "StorageTestSupport.h"
 
 #include <cstring>
+#include <functional>
 #include <QFile>
 #include <QTemporaryDir>
+#include <vector>
 
 using namespace StorageTest;
 
@@ -192,6 +194,48 @@ TEST_F(CompoundFileTest, StreamGrowsAcrossTheCutoffAndShrinksBack)
     hx::IStoragePtr Root = OpenFile(Read);
     EXPECT_EQ(GetStream(Root, QStringLiteral("Grow")), Pattern(4000, 1) + Pattern(1000, 5));
     EXPECT_EQ(GetStream(Root, QStringLiteral("Shrink")), Pattern(5000, 2).left(100));
+}
+
+// A new stream written in one go keeps its bytes apart from streams changed
+// bit by bit; each later change of it must read and save as it was written.
+TEST_F(CompoundFileTest, StreamWrittenInOneGoChangesLikeAnyOther)
+{
+    using Change = std::function<bool(hx::IStream &)>;
+    const auto writeAt = [](quint64 At, const QByteArray &Bytes) {
+        return [=](hx::IStream &Stream) {
+            quint32 Done = 0;
+            return Stream.Seek(qint64(At), hx::STREAM_SEEK_SET, nullptr) == hx::S_OK &&
+                   Stream.Write(Bytes.constData(), quint32(Bytes.size()), &Done) == hx::S_OK;
+        };
+    };
+    const auto cut = [](quint64 Size) {
+        return [=](hx::IStream &Stream) { return Stream.SetSize(Size) == hx::S_OK; };
+    };
+    const struct
+    {
+        std::vector<Change> Changes;
+        QByteArray Expected;
+    } Cases[] = {
+        {{writeAt(0, "AB")}, "ABcdefghij"},
+        {{cut(5)}, "abcde"},
+        {{writeAt(12, "Z")}, QByteArray("abcdefghij\0\0Z", 13)},
+        {{cut(0), writeAt(0, "again"), writeAt(1, "G")}, "aGain"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Expected.constData());
+        {
+            hx::IStoragePtr Root = CreateFile();
+            hx::IStreamPtr Stream;
+            ASSERT_EQ(Root->CreateStream(QStringLiteral("S"), Create, Stream), hx::S_OK);
+            quint32 Done = 0;
+            ASSERT_EQ(Stream->Write("abcdefghij", 10, &Done), hx::S_OK);
+            for (const Change &Step : Case.Changes)
+                ASSERT_TRUE(Step(*Stream));
+            Stream.reset();
+            EXPECT_EQ(GetStream(Root, QStringLiteral("S")), Case.Expected);
+        }
+        EXPECT_EQ(GetStream(OpenFile(Read), QStringLiteral("S")), Case.Expected);
+    }
 }
 
 TEST_F(CompoundFileTest, StreamReadsSeeksAndStats)
