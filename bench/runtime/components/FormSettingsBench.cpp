@@ -241,6 +241,11 @@ void BM_StreamMemory(benchmark::State &State)
         peerBytes->open(QIODevice::ReadWrite);
         PeerSave(*peerBytes, *form, value);
         form->Change(ScrambledSeed(1));
+        // The events its widgets posted are delivered, as a program's event
+        // loop would deliver them. Left queued for the rest of the program,
+        // every object destroyed later would scan some 200,000 of them,
+        // flushing the caches just before the next row's timed work.
+        QCoreApplication::sendPostedEvents();
     }
     long ours = 0;
     long peer = 0;
