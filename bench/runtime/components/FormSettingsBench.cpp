@@ -199,16 +199,33 @@ void BM_LoadRestore(benchmark::State &State)
     }
     const QMetaProperty value = hxbench::SpinValueProperty();
     hxbench::PairTimer timer;
+    bool oursFirst = true;
     for (auto _ : State) {
         // Each side gets a form made just before its turn, as warm in the
-        // caches as the other's.
-        auto ours = std::make_unique<BenchForm>(LoadCount, hxslRegistry);
-        timer.Ours([&] { ours->Settings->Loaded(); });
-        auto peer = std::make_unique<BenchForm>(LoadCount, hxslRegistry);
-        timer.Peer([&] {
-            for (int i = 0; i < LoadCount; ++i)
-                value.write(peer->Spins.at(i), QVariant(stored[size_t(i)]));
-        });
+        // caches as the other's. The side that goes first comes straight
+        // after the last round's forms were taken down, which costs it more:
+        // the two take turns at it.
+        std::unique_ptr<BenchForm> ours;
+        std::unique_ptr<BenchForm> peer;
+        const auto oursTurn = [&] {
+            ours = std::make_unique<BenchForm>(LoadCount, hxslRegistry);
+            timer.Ours([&] { ours->Settings->Loaded(); });
+        };
+        const auto peerTurn = [&] {
+            peer = std::make_unique<BenchForm>(LoadCount, hxslRegistry);
+            timer.Peer([&] {
+                for (int i = 0; i < LoadCount; ++i)
+                    value.write(peer->Spins.at(i), QVariant(stored[size_t(i)]));
+            });
+        };
+        if (oursFirst) {
+            oursTurn();
+            peerTurn();
+        } else {
+            peerTurn();
+            oursTurn();
+        }
+        oursFirst = !oursFirst;
         timer.Next(State);
         if (ours->Spins.last()->value() != stored.back() ||
             peer->Spins.last()->value() != stored.back()) {
@@ -241,6 +258,11 @@ void BM_StreamMemory(benchmark::State &State)
         peerBytes->open(QIODevice::ReadWrite);
         PeerSave(*peerBytes, *form, value);
         form->Change(ScrambledSeed(1));
+        // The events its widgets posted are delivered, as a program's event
+        // loop would deliver them. Left queued for the rest of the program,
+        // every object destroyed later would scan some 200,000 of them,
+        // flushing the caches just before the next row's timed work.
+        QCoreApplication::sendPostedEvents();
     }
     long ours = 0;
     long peer = 0;
