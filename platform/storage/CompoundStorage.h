@@ -33,6 +33,7 @@ private:
                       Element::Ptr &Child) const;
 
     std::shared_ptr<CompoundDocument> m_document;
+    // After the document, so it goes first: its memory is the document's pool.
     Element::Ptr m_item;
     quint32 m_mode;
     bool m_isRoot;

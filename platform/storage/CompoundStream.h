@@ -25,6 +25,7 @@ private:
     HRESULT Resize(quint64 NewSize);
 
     std::shared_ptr<CompoundDocument> m_document;
+    // After the document, so it goes first: its memory is the document's pool.
     Element::Ptr m_item;
     quint32 m_mode;
     quint64 m_position = 0;
