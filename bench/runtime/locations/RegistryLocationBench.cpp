@@ -9,9 +9,10 @@
 // file from disk into widgets that hold other values. Then the cost of a
 // store that holds much besides: the save of a 100-setting form into a hive
 // with 100,000 values of other programs, against the same save into an empty
-// hive.
+// hive, and the least any save of files of those two sizes takes.
 
 #include "BenchForm.h"
+#include "FileReplace.h"
 #include "hx/Registry.h"
 #include "PairBench.h"
 #include "SyncSwitch.h"
@@ -162,13 +163,10 @@ void BM_RegistryForm(benchmark::State &State)
 constexpr int OthersCount = 100000;
 constexpr int LargeStoreFormCount = 100;
 
-// The save of a 100-setting form into the hive of HKEY_LOCAL_MACHINE, which
-// holds 100,000 values of other programs, against the same save of a form
-// like it into the empty hive of HKEY_CURRENT_USER. Both hives are read
-// before the loop, as a program has read its hive by the time it saves.
-void BM_RegistryLargeStore(benchmark::State &State)
+// The hive of HKEY_LOCAL_MACHINE filled with the values of other programs,
+// read again from its file as a program that starts reads it.
+void FillOthers()
 {
-    const auto home = UseNewConfigHome();
     {
         hx::TRegistry others(hx::HKEY_LOCAL_MACHINE);
         for (int i = 0; i < OthersCount; ++i) {
@@ -185,14 +183,26 @@ void BM_RegistryLargeStore(benchmark::State &State)
         others.Flush();
     }
     hx::TRegistry::ReloadHives();
-    const auto form = [](THxRootKeyType Root) {
-        auto made = std::make_unique<BenchForm>(LargeStoreFormCount, hxslRegistry);
-        made->Settings->setRegistryRootKey(Root);
-        made->Settings->Loaded();
-        return made;
-    };
-    const auto large = form(hxrkLocalMachine);
-    const auto empty = form(hxrkCurrentUser);
+}
+
+std::unique_ptr<BenchForm> LargeStoreForm(THxRootKeyType Root)
+{
+    auto made = std::make_unique<BenchForm>(LargeStoreFormCount, hxslRegistry);
+    made->Settings->setRegistryRootKey(Root);
+    made->Settings->Loaded();
+    return made;
+}
+
+// The save of a 100-setting form into the hive of HKEY_LOCAL_MACHINE, which
+// holds 100,000 values of other programs, against the same save of a form
+// like it into the empty hive of HKEY_CURRENT_USER. Both hives are read
+// before the loop, as a program has read its hive by the time it saves.
+void BM_RegistryLargeStore(benchmark::State &State)
+{
+    const auto home = UseNewConfigHome();
+    FillOthers();
+    const auto large = LargeStoreForm(hxrkLocalMachine);
+    const auto empty = LargeStoreForm(hxrkCurrentUser);
     hxbench::PairTimer timer;
     for (auto _ : State) {
         const int round = NextRound();
@@ -211,6 +221,52 @@ void BM_RegistryLargeStore(benchmark::State &State)
         State.SkipWithError("the other programs' values did not survive the saves");
 }
 
+// What the row above cannot go below while each hive is one file that every
+// save replaces whole: replacing a file of the large hive's bytes against one
+// of the small hive's, with the steps a hive's save takes (write, sync,
+// rename, folder sync), without making the text.
+void BM_RegistryLargeStoreFloor(benchmark::State &State)
+{
+    const auto home = UseNewConfigHome();
+    FillOthers();
+    for (const THxRootKeyType root : {hxrkLocalMachine, hxrkCurrentUser}) {
+        const auto form = LargeStoreForm(root);
+        form->Change(SavedSeed(NextRound()));
+        form->Settings->SaveToRegistry();
+    }
+    const QString hives = home->filePath(QStringLiteral("hxsettings"));
+    const auto bytesOf = [&](const char *Root) {
+        QFile file(hives + u'/' + QLatin1String(Root) + QStringLiteral(".reg"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QByteArray large = bytesOf("HKEY_LOCAL_MACHINE");
+    QByteArray small = bytesOf("HKEY_CURRENT_USER");
+    if (large.isEmpty() || small.isEmpty()) {
+        State.SkipWithError("a hive file is missing");
+        return;
+    }
+    const QString folder = home->path();
+    hxbench::PairTimer timer;
+    bool replaced = true;
+    for (auto _ : State) {
+        const int round = NextRound();
+        hxbench::ChangeFirstByte(large, round);
+        hxbench::ChangeFirstByte(small, round);
+        timer.Ours([&] {
+            replaced = hxbench::ReplaceFile(folder, QStringLiteral("large"), large) && replaced;
+        });
+        timer.Peer([&] {
+            replaced = hxbench::ReplaceFile(folder, QStringLiteral("small"), small) && replaced;
+        });
+        timer.Next(State);
+    }
+    if (!replaced)
+        State.SkipWithError("a file could not be replaced");
+    timer.Report(State);
+    State.counters["large hive KiB_n"] = double(large.size()) / 1024;
+    State.counters["small hive KiB_n"] = double(small.size()) / 1024;
+}
+
 BENCHMARK(BM_RegistryForm)
     ->ArgName("sync")
     ->Arg(1)
@@ -218,6 +274,7 @@ BENCHMARK(BM_RegistryForm)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RegistryLargeStore)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegistryLargeStoreFloor)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -235,5 +292,7 @@ int main(int argc, char **argv)
              "registry, the same with syncing off on both sides", 0.8},
             {"BM_RegistryLargeStore/manual_time",
              "registry, save of a 100-setting form, 100,000 other values in the hive vs none", 1.5},
+            {"BM_RegistryLargeStoreFloor/manual_time",
+             "  its floor: replacing a file of the large hive's size vs the small one's", 0},
         });
 }

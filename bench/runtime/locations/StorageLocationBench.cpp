@@ -4,11 +4,13 @@
 // QSaveFile and its folder synced as a storage commit syncs it (the sync
 // counts are checked and shown), and read back with QFile::readAll and
 // written into the widgets through a QMetaProperty looked up once. Every round
-// saves new values and restores into widgets that hold other ones. Then what
+// saves new values and restores into widgets that hold other ones; what the
+// save's ratio owes to the sizes of the two files alone. Then what
 // a restore costs beyond reading the file, with no widget to update, and the
 // peak memory of restoring 100,000 settings.
 
 #include "BenchForm.h"
+#include "FileReplace.h"
 #include "hx/Storage.h"
 #include "MemoryPeak.h"
 #include "PairBench.h"
@@ -294,7 +296,46 @@ void BM_StorageMemory(benchmark::State &State)
     State.counters["peer file KiB_n"] = double(QFileInfo(peerPath).size()) / 1024;
 }
 
+// How much of the save's ratio is the size of what reaches the disk: a file
+// of our compound file's bytes replaced against one of the peer's, with the
+// steps both saves take (write, sync, rename, folder sync), nothing made.
+void BM_StorageSaveFloor(benchmark::State &State)
+{
+    const auto form = BoundForm(int(State.range(0)));
+    const QMetaProperty value = hxbench::SpinValueProperty();
+    const QString oursPath = Folder->filePath(QStringLiteral("floor.stg"));
+    const QString peerPath = Folder->filePath(QStringLiteral("floor.bin"));
+    form->Change(SavedSeed(NextRound()));
+    if (!SaveForm(*form, oursPath) || !PeerSave(*form, value, peerPath)) {
+        State.SkipWithError("a save failed");
+        return;
+    }
+    QByteArray ours = ReadAll(oursPath);
+    QByteArray peer = ReadAll(peerPath);
+    hxbench::PairTimer timer;
+    bool replaced = true;
+    for (auto _ : State) {
+        const int round = NextRound();
+        hxbench::ChangeFirstByte(ours, round);
+        hxbench::ChangeFirstByte(peer, round);
+        timer.Ours([&] {
+            replaced =
+                hxbench::ReplaceFile(Folder->path(), QStringLiteral("floor.stg"), ours) && replaced;
+        });
+        timer.Peer([&] {
+            replaced =
+                hxbench::ReplaceFile(Folder->path(), QStringLiteral("floor.bin"), peer) && replaced;
+        });
+        timer.Next(State);
+    }
+    if (!replaced)
+        State.SkipWithError("a file could not be replaced");
+    timer.Report(State);
+    State.counters["ours file KiB_n"] = double(ours.size()) / 1024;
+    State.counters["peer file KiB_n"] = double(peer.size()) / 1024;
+}
 BENCHMARK(BM_StorageSave)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StorageSaveFloor)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StorageRestore)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StorageRestoreGeneral)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StorageMemory)->UseManualTime()->Iterations(1);
@@ -312,6 +353,8 @@ int main(int argc, char **argv)
         {
             {"BM_StorageSave/1000/manual_time",
              "compound file, save of 1,000 settings vs QDataStream + QSaveFile + folder sync", 1.5},
+            {"BM_StorageSaveFloor/1000/manual_time",
+             "  its part in the disk: replacing a file of our file's size vs the peer's", 0},
             {"BM_StorageRestore/1000/manual_time",
              "compound file, restore of 1,000 bound settings vs readAll + QDataStream + "
              "QMetaProperty",
