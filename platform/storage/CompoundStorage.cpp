@@ -6,6 +6,8 @@
 #include "storage/ErrorInfo.h"
 
 #include <iterator>
+#include <limits>
+#include <typeinfo>
 
 namespace hx::cfb {
 
@@ -93,6 +95,40 @@ HRESULT CompoundStorage::CreateStream(const QString &Name, quint32 Mode, IStream
     m_document->Touch();
     Stream = std::make_shared<CompoundStream>(m_document, std::move(Child), Mode);
     return S_OK;
+}
+
+bool CompoundStorage::AppendStorageWithStream(const QString &Name, const QString &StreamName,
+                                              quint32 Mode, const char *Bytes, qsizetype Count)
+{
+    // Each check the three calls would make, before anything changes; the
+    // new storage's own mode is Mode, which allows the stream and its write.
+    if (m_item->Removed || FAILED(CheckChildMode(m_mode, Mode, true)))
+        return false;
+    if (Count <= 0 || Count > std::numeric_limits<int>::max())
+        return false;
+    if (!IsValidElementName(Name) || !IsValidElementName(StreamName))
+        return false;
+    Element::Children &Items = m_item->Items;
+    if (!Items.empty() && !Items.key_comp()(std::prev(Items.end())->first, Name))
+        return false;
+    Element::Ptr Folder = Element::NewStorage(m_document->Pool(), Name);
+    Element::Ptr Stream = Element::NewStream(m_document->Pool(), StreamName);
+    Stream->SetPooledData(Bytes, Count);
+    Folder->Items.emplace_hint(Folder->Items.end(), StreamName, std::move(Stream));
+    Items.emplace_hint(Items.end(), Name, std::move(Folder));
+    m_document->Touch();
+    return true;
+}
+
+bool AppendStorageWithStream(IStorage &Storage, const QString &Name, const QString &StreamName,
+                             quint32 Mode, const char *Bytes, qsizetype Count)
+{
+    // Compared by address, as the read in place does: a copy of the type's
+    // information elsewhere only sends the call the usual way.
+    if (&typeid(Storage) != &typeid(CompoundStorage))
+        return false;
+    return static_cast<CompoundStorage &>(Storage).AppendStorageWithStream(Name, StreamName, Mode,
+                                                                           Bytes, Count);
 }
 
 HRESULT CompoundStorage::OpenStream(const QString &Name, quint32 Mode, IStreamPtr &Stream)

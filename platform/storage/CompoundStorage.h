@@ -26,6 +26,14 @@ public:
     HRESULT Commit(quint32 Flags) override;
     HRESULT Stat(STATSTG &Info) override;
 
+    // Makes the storage Name holding one stream StreamName of Count bytes, as
+    // CreateStorage, CreateStream in it and one Write would, with no handle
+    // made, when Name sorts after every child (a save makes them in that
+    // order) and each call would succeed. False, with nothing changed, in any
+    // other case, which the caller takes the usual way.
+    bool AppendStorageWithStream(const QString &Name, const QString &StreamName, quint32 Mode,
+                                 const char *Bytes, qsizetype Count);
+
 private:
     // Checks that Name may be made and clears its place; Place is where it goes.
     HRESULT PrepareCreate(const QString &Name, quint32 Mode, Element::Children::iterator &Place);
@@ -54,6 +62,12 @@ inline HRESULT CheckChildMode(quint32 StorageMode, quint32 Mode, bool Creating)
         return STG_E_INVALIDFLAG;
     return S_OK;
 }
+
+// For a caller that saves many small streams, each in a new storage of its
+// own: CompoundStorage::AppendStorageWithStream when Storage is a storage of a
+// file opened for writing; false for any other storage, which is left untouched.
+bool AppendStorageWithStream(IStorage &Storage, const QString &Name, const QString &StreamName,
+                             quint32 Mode, const char *Bytes, qsizetype Count);
 
 // Fills Info for an element as Stat and EnumElements report it.
 STATSTG ElementInfo(const Element &Item, quint32 Mode);

@@ -255,7 +255,6 @@ void THxSetting::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage)
     if (!d->FBoundProperty.isEmpty() && !d->TargetResolves())
         return;
     GetProperty();
-    THxStorage Wrapper(Storage);
     // The path and name are made once and read where they are kept.
     if (!d->FStorageInfoKnown) {
         QString StoragePath;
@@ -265,15 +264,26 @@ void THxSetting::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage)
     if (!ValueHasChanged()) {
         // Back at its initial value: what an earlier save stored goes, so
         // that a restore does not bring the older value back.
-        Wrapper.DestroyStream(d->FStoragePath, d->FStreamName);
+        THxStorage(Storage).DestroyStream(d->FStoragePath, d->FStreamName);
         return;
     }
+    // The stream gets its record in one write, made in one allocation. A
+    // plain record is made first: making it has no effect outside, and a
+    // component's new storage then takes it with no wrapper.
+    QByteArray body;
+    if (!d->FEncrypted) {
+        body.reserve(32);
+        d->AppendRecordBody(body);
+        if (SaveInNewStorage(Storage, d->FStoragePath, d->FStreamName, body))
+            return;
+    }
+    THxStorage Wrapper(Storage);
     if (!Wrapper.OpenStream(d->FStoragePath, d->FStreamName, true))
         return;
-    // The stream gets its record in one write, made in one allocation.
-    QByteArray body;
-    body.reserve(32);
-    d->AppendRecordBody(body);
+    if (d->FEncrypted) {
+        body.reserve(32);
+        d->AppendRecordBody(body);
+    }
     Wrapper.WriteBinary(body.constData(), qint32(body.size()));
 }
 

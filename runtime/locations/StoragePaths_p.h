@@ -4,6 +4,7 @@
 // restore share, opened once.
 
 #include <memory>
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -52,5 +53,14 @@ private:
     std::shared_ptr<hx::IStorage> FLastStorage;
     StoragePathScope *FOuter;
 };
+
+// A setting's record saved as a THxStorage over Root would save it with
+// OpenStream(Path, Name, true) and one WriteBinary, when the storage at Path
+// is new, one level below a storage the scope keeps, and sorts after that
+// storage's children, as the settings of a form come: made there with its
+// stream and no handle or wrapper. False, with nothing changed, in any other
+// case, which then goes through the wrapper.
+bool SaveInNewStorage(const std::shared_ptr<hx::IStorage> &Root, const QString &Path,
+                      const QString &Name, const QByteArray &Record);
 
 } // namespace HxSetting

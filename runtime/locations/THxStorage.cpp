@@ -7,6 +7,7 @@
 #include "hx/Storage.h"
 #include "HxSettingLogging_p.h"
 #include "HxSettingMessages_p.h"
+#include "storage/CompoundStorage.h"
 #include "StoragePaths_p.h"
 #include "StorageStreamDevice_p.h"
 #include "StreamPrimitives.h"
@@ -431,6 +432,19 @@ void StoragePathScope::Keep(const hx::IStorage *Root, const QString &Path,
         scope->FNext = (scope->FNext + 1) % Limit;
     }
     scope->FPaths.insert(Path, Storage);
+}
+
+bool SaveInNewStorage(const std::shared_ptr<hx::IStorage> &Root, const QString &Path,
+                      const QString &Name, const QByteArray &Record)
+{
+    const qsizetype cut = Path.lastIndexOf(u'\\');
+    // A path kept whole is opened as it is kept, not made again.
+    if (cut <= 0 || StoragePathScope::Find(Root.get(), Path))
+        return false;
+    const std::shared_ptr<hx::IStorage> parent =
+        StoragePathScope::FindPrefix(Root.get(), Path, cut);
+    return parent && hx::cfb::AppendStorageWithStream(*parent, Path.mid(cut + 1), Name, OpenMode,
+                                                      Record.constData(), Record.size());
 }
 
 } // namespace HxSetting

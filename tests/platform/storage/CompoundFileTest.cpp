@@ -1,4 +1,5 @@
 #include "storage/CompoundFileFormat.h"
+#include "storage/CompoundStorage.h"
 #include "StorageTestSupport.h"
 
 #include <cstring>
@@ -235,6 +236,70 @@ TEST_F(CompoundFileTest, StreamWrittenInOneGoChangesLikeAnyOther)
             EXPECT_EQ(GetStream(Root, QStringLiteral("S")), Case.Expected);
         }
         EXPECT_EQ(GetStream(OpenFile(Read), QStringLiteral("S")), Case.Expected);
+    }
+}
+
+// A new storage with its one stream made in one step, as a form's save makes
+// them, must leave the file as the three calls leave it; where any of them
+// would not go straight to the end of the storage, or would fail, the step
+// is refused with nothing changed, and the caller takes the usual way.
+TEST_F(CompoundFileTest, StorageWithStreamAppendedOnlyWhereTheCallsWouldMakeIt)
+{
+    const QString Long(hx::MaxElementNameLength + 1, u'n');
+    const struct
+    {
+        QStringList Before; // storages the parent holds already, made in this order
+        QString Name;
+        QString StreamName;
+        QByteArray Bytes;
+        quint32 ParentMode;
+        bool Appended;
+    } Cases[] = {
+        {{}, "Spin0", "Value", "x", Open, true},
+        {{"Spin8", "Spin9"}, "Spin10", "Value", Pattern(600, 1), Open, true},
+        {{"B"}, "A", "Value", "x", Open, false},
+        {{"Panel"}, "PANEL", "Value", "x", Open, false},
+        {{"Panel"}, "Panel", "Value", "x", Open, false},
+        {{}, "A/B", "Value", "x", Open, false},
+        {{}, Long, "Value", "x", Open, false},
+        {{}, "A", Long, "x", Open, false},
+        {{}, "A", "Value", "", Open, false},
+        {{}, "A", "Value", "x", Read, false},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name.toStdString() + " " + Case.StreamName.toStdString());
+        const auto makeParent = [&](const QString &File) {
+            hx::IStoragePtr Root = CreateFile(File);
+            hx::IStoragePtr Parent = Walk(Root, QStringLiteral("Form"), true);
+            for (const QString &Name : Case.Before)
+                PutStream(Walk(Parent, Name, true), QStringLiteral("Value"), "old");
+            if (Case.ParentMode != Open) {
+                Parent.reset();
+                EXPECT_EQ(Root->OpenStorage(QStringLiteral("Form"), Case.ParentMode, Parent),
+                          hx::S_OK);
+            }
+            return std::make_pair(Root, Parent);
+        };
+        {
+            const auto [Root, Parent] = makeParent(QStringLiteral("appended.stg"));
+            EXPECT_EQ(hx::cfb::AppendStorageWithStream(*Parent, Case.Name, Case.StreamName, Open,
+                                                       Case.Bytes.constData(), Case.Bytes.size()),
+                      Case.Appended);
+        }
+        {
+            const auto [Root, Parent] = makeParent(QStringLiteral("called.stg"));
+            if (Case.Appended) {
+                hx::IStoragePtr Made;
+                ASSERT_EQ(Parent->CreateStorage(Case.Name, Open, Made), hx::S_OK);
+                hx::IStreamPtr Stream;
+                ASSERT_EQ(Made->CreateStream(Case.StreamName, Open, Stream), hx::S_OK);
+                quint32 Done = 0;
+                ASSERT_EQ(Stream->Write(Case.Bytes.constData(), quint32(Case.Bytes.size()), &Done),
+                          hx::S_OK);
+            }
+        }
+        EXPECT_EQ(ReadFile(FilePath(QStringLiteral("appended.stg"))),
+                  ReadFile(FilePath(QStringLiteral("called.stg"))));
     }
 }
 

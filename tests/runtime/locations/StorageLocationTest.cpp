@@ -1,6 +1,7 @@
 #include "SettingsTestForm.h"
 #include "StorageTestSupport.h"
 #include "TestSettings.h"
+#include "THxFormSettings.h"
 #include "THxSetting.h"
 
 #include <QtEndian>
@@ -238,6 +239,68 @@ TEST_F(SettingStorageTest, FileOpenedForReadingRestoresAsAStreamDoes)
     Damaged->SetAsInteger(7);
     Damaged->RestoreFromStorage(Read);
     EXPECT_EQ(Damaged->Value().VType, HxSetting::hxsvNA);
+}
+
+// A form's save makes each component's storage as it comes; where the
+// storages of two settings meet in the file (paths that differ only in letter
+// case, a name that sorts before the one made last, a storage the file holds
+// already), each setting still finds the one storage, and a restore reads
+// every value back.
+TEST_F(SettingStorageTest, FormSaveFindsStoragesWhoseNamesMeet)
+{
+    const struct
+    {
+        QString First;  // the component of the first setting, its Text
+        QString Second; // the component of the second, its Position
+        bool Held;      // the file holds THxSettings\Edit1 with a longer Text
+        QStringList Listed;
+    } Cases[] = {
+        {"Edit1", "EDIT1", false, {"Edit1/", "Edit1/Position", "Edit1/Text"}},
+        {"Memo1", "Edit1", false, {"Edit1/", "Edit1/Position", "Memo1/", "Memo1/Text"}},
+        {"Edit1", "Memo1", true, {"Edit1/", "Edit1/Text", "Memo1/", "Memo1/Position"}},
+    };
+    // Component names are found whatever their letter case: one control
+    // serves both settings where the names differ only in case.
+    const auto makeForm = [](QWidget &Form, const QString &First, const QString &Second) {
+        new StorageTestControl(First, &Form);
+        if (First.compare(Second, Qt::CaseInsensitive) != 0)
+            new StorageTestControl(Second, &Form);
+        auto *Settings = new HxSetting::THxFormSettings(&Form);
+        Settings->setFormSaveOpt({});
+        Settings->setSettings({QString(), First + ".Text", QString(), "False", QString(),
+                               Second + ".Position", QString(), "False"});
+        Settings->Loaded();
+        return Settings;
+    };
+    const auto control = [](QWidget &Form, const QString &Name) {
+        for (auto *Child : Form.findChildren<StorageTestControl *>()) {
+            if (Child->objectName().compare(Name, Qt::CaseInsensitive) == 0)
+                return Child;
+        }
+        return static_cast<StorageTestControl *>(nullptr);
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE((Case.First + " " + Case.Second).toStdString());
+        Root.reset();
+        EXPECT_EQ(hx::StgCreateDocfile(Dir.filePath("form.stg"), Create, Root), hx::S_OK);
+        if (Case.Held)
+            PutStream(Walk(Root, "THxSettings\\Edit1", true), "Text", QByteArray(40, 'x'));
+        QWidget Form;
+        HxSetting::THxFormSettings *Settings = makeForm(Form, Case.First, Case.Second);
+        control(Form, Case.First)->setText("saved");
+        control(Form, Case.Second)->setPosition(5);
+        Settings->SaveToStorage(Root);
+        QStringList Listed;
+        for (const QString &Line : Listing(Walk(Root, "THxSettings", false)))
+            Listed << Line.section(u'=', 0, 0);
+        Listed.removeAll("MRUList");
+        EXPECT_EQ(Listed, Case.Listed);
+
+        QWidget Other;
+        makeForm(Other, Case.First, Case.Second)->RestoreFromStorage(Reopened());
+        EXPECT_EQ(control(Other, Case.First)->text(), "saved");
+        EXPECT_EQ(control(Other, Case.Second)->position(), 5);
+    }
 }
 
 } // namespace
