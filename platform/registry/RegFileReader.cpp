@@ -5,6 +5,7 @@
 #include "registry/RegistryRoot.h"
 #include "registry/RegistryValueData.h"
 
+#include <algorithm>
 #include <QStringDecoder>
 
 namespace hx {
@@ -45,6 +46,62 @@ bool ReadQuoted(QStringView Text, qsizetype &Pos, QString &Out)
         Out += c;
     }
     return false;
+}
+
+// Qt's case-blind compare folds through the Unicode tables; the match of
+// an ASCII spelling, the usual case, needs none. Prefix is lower case.
+bool StartsWithNoCase(QStringView Text, QLatin1StringView Prefix)
+{
+    if (Text.size() >= Prefix.size()) {
+        qsizetype i = 0;
+        for (; i < Prefix.size(); ++i) {
+            const char16_t u = Text.at(i).unicode();
+            const char16_t p = char16_t(Prefix.at(i).unicode());
+            if (u != p && !(p >= u'a' && p <= u'z' && u == p - (u'a' - u'A')))
+                break;
+        }
+        if (i == Prefix.size())
+            return true;
+    }
+    return Text.startsWith(Prefix, Qt::CaseInsensitive);
+}
+
+// Nearly every text holds no UTF-16 surrogate: then no line needs a closer look.
+// The loops below keep 16-bit tallies, so that they run many units at a time.
+bool HasSurrogate(QStringView Text)
+{
+    const char16_t *units = Text.utf16();
+    char16_t any = 0;
+    for (qsizetype i = 0; i < Text.size(); ++i)
+        any |= char16_t((units[i] & 0xF800) == 0xD800);
+    return any != 0;
+}
+
+qsizetype CountLineBreaks(QStringView Text)
+{
+    const char16_t *units = Text.utf16();
+    qsizetype total = 0;
+    for (qsizetype at = 0; at < Text.size();) {
+        const qsizetype end = std::min(Text.size(), at + 0xFFFF);
+        char16_t count = 0;
+        for (; at < end; ++at)
+            count += char16_t(units[at] == u'\n');
+        total += count;
+    }
+    return total;
+}
+
+// The lines of Text as split() gives them, the list sized once.
+QList<QStringView> SplitLines(QStringView Text)
+{
+    const qsizetype breaks = CountLineBreaks(Text);
+    QList<QStringView> lines;
+    lines.reserve(breaks + 1);
+    qsizetype start = 0;
+    for (qsizetype end; (end = Text.indexOf(u'\n', start)) >= 0; start = end + 1)
+        lines.append(Text.sliced(start, end - start));
+    lines.append(Text.sliced(start));
+    return lines;
 }
 
 int HexDigit(QChar c)
@@ -137,15 +194,41 @@ bool RegFileReader::ReadInto(const QByteArray &Bytes, LastLine Rule, RootKey Roo
     return ok;
 }
 
+RegTree *RegFileReader::TargetFor(RootKey Root)
+{
+    if (Root == FTargetRoot)
+        return FTarget;
+    if (!FForeignRoot)
+        FForeignRoot = Root;
+    return nullptr;
+}
+
 void RegFileReader::Emit(const RegFileEntry &Entry)
 {
     if (!FTarget) {
         FEntries.append(Entry);
-    } else if (Entry.Root == FTargetRoot) {
-        Entry.Change.ApplyTo(*FTarget);
-    } else if (!FForeignRoot) {
-        FForeignRoot = Entry.Root;
+    } else if (RegTree *tree = TargetFor(Entry.Root)) {
+        Entry.Change.ApplyTo(*tree);
     }
+}
+
+// Value names repeat, most often one per key: the last one is taken again,
+// shared, with its folded form. Only a name with no escape can be the same
+// text as it stands in the line.
+bool RegFileReader::ReadValueName(QStringView Line, qsizetype &Pos)
+{
+    const qsizetype close = Line.indexOf(u'"', Pos + 1);
+    if (close >= 0 && FValueNamePlain && Line.sliced(Pos + 1, close - Pos - 1) == FValueName) {
+        Pos = close + 1;
+        return true;
+    }
+    if (!ReadQuoted(Line, Pos, FValueName)) {
+        FValueNamePlain = false;
+        return false;
+    }
+    FValueNamePlain = !FValueName.contains(u'\\');
+    FFoldedValueName = RegTree::FoldName(FValueName);
+    return true;
 }
 
 bool RegFileReader::Read(const QByteArray &Bytes, LastLine Rule)
@@ -159,7 +242,8 @@ bool RegFileReader::Read(const QByteArray &Bytes, LastLine Rule)
     QString text;
     if (!Decode(Bytes, text))
         return false;
-    const QList<QStringView> lines = QStringView(text).split(u'\n');
+    const QList<QStringView> lines = SplitLines(text);
+    const bool surrogates = HasSurrogate(text);
     FOpenLine = text.isEmpty() || text.endsWith(u'\n') ? -1 : lines.size() - 1;
     if (!FTarget)
         FEntries.reserve(lines.size());
@@ -172,7 +256,7 @@ bool RegFileReader::Read(const QByteArray &Bytes, LastLine Rule)
             continue;
         // Half of a UTF-16 pair has no character: stored, it would come back
         // as "?", and the text would be lost without a word.
-        if (!line.isValidUtf16()) {
+        if (surrogates && !line.isValidUtf16()) {
             for (qsizetype at = 0; at < line.size(); ++at) {
                 const QChar c = line.at(at);
                 const bool paired = c.isHighSurrogate()
@@ -234,18 +318,21 @@ bool RegFileReader::ReadSection(QStringView Line)
         return Fail(QStringLiteral("the key \"%1\" is not under HKEY_CURRENT_USER or "
                                    "HKEY_LOCAL_MACHINE")
                         .arg(ShownInMessage(name)));
-    QString path;
-    if (!NormalizeKeyPath(slash < 0 ? QStringView() : name.mid(slash + 1), path))
+    if (!NormalizeKeyPath(slash < 0 ? QStringView() : name.mid(slash + 1), FKeyPath))
         return Fail(QStringLiteral("the key name \"%1\" is not valid: %2")
                         .arg(ShownInMessage(name),
                              KeyPathProblem(slash < 0 ? QStringView() : name.mid(slash + 1))));
-    if (deleted && path.isEmpty())
+    if (deleted && FKeyPath.Path.isEmpty())
         return Fail(QStringLiteral("a root key cannot be deleted"));
 
     FInSection = true;
     FSectionDeleted = deleted;
     FRoot = root;
-    FKeyPath = RegPath(path);
+    if (FTarget && !deleted) {
+        if (RegTree *tree = TargetFor(root))
+            tree->EnsureKey(FKeyPath);
+        return true;
+    }
     RegFileEntry entry;
     entry.Root = root;
     entry.Change.Action = deleted ? RegChange::DeleteKey : RegChange::CreateKey;
@@ -258,11 +345,15 @@ bool RegFileReader::ReadValue(const QList<QStringView> &Lines, qsizetype &Index)
 {
     const QStringView line = Lines.at(Index).trimmed();
     RegValue value;
+    QString folded;
     qsizetype pos = 0;
     if (line.startsWith(u'@')) {
         pos = 1;
-    } else if (!ReadQuoted(line, pos, value.Name)) {
+    } else if (!ReadValueName(line, pos)) {
         return Fail(QStringLiteral("a value name without its closing quote"));
+    } else {
+        value.Name = FValueName;
+        folded = FFoldedValueName;
     }
     while (pos < line.size() && line.at(pos).isSpace())
         ++pos;
@@ -286,7 +377,7 @@ bool RegFileReader::ReadValue(const QList<QStringView> &Lines, qsizetype &Index)
         if (!IsBlankOrComment(data.mid(1)))
             return Fail(QStringLiteral("unexpected text after \"-\""));
         change.Action = RegChange::DeleteValue;
-    } else if (data.startsWith(u"dword:", Qt::CaseInsensitive)) {
+    } else if (StartsWithNoCase(data, QLatin1StringView("dword:"))) {
         QStringView digits = data.mid(6);
         const qsizetype comment = digits.indexOf(u';');
         if (comment >= 0)
@@ -296,7 +387,7 @@ bool RegFileReader::ReadValue(const QList<QStringView> &Lines, qsizetype &Index)
             return Fail(QStringLiteral("a dword needs one to eight hex digits"));
         value.Type = REG_DWORD;
         value.Data = RegValueData::FromDword(number);
-    } else if (data.startsWith(u"hex", Qt::CaseInsensitive)) {
+    } else if (StartsWithNoCase(data, QLatin1StringView("hex"))) {
         QStringView rest = data.mid(3);
         value.Type = REG_BINARY;
         if (rest.startsWith(u'(')) {
@@ -320,6 +411,11 @@ bool RegFileReader::ReadValue(const QList<QStringView> &Lines, qsizetype &Index)
         return Fail(QStringLiteral("the value has no line end, the file looks cut"));
     if (FSectionDeleted)
         return true; // values of a key being deleted are not applied
+    if (FTarget && change.Action == RegChange::SetValue) {
+        if (RegTree *tree = TargetFor(FRoot))
+            tree->SetValue(FKeyPath, value, folded);
+        return true;
+    }
     change.Value = value;
     Emit(RegFileEntry{FRoot, change});
     return true;

@@ -53,6 +53,10 @@ private:
     bool ReadHexData(const QList<QStringView> &Lines, qsizetype &Index, QStringView Data,
                      QByteArray &Bytes);
     bool Fail(const QString &Message);
+    bool ReadValueName(QStringView Line, qsizetype &Pos);
+    // The tree an entry of Root goes into when reading into one; null for
+    // another root, the first of which is kept.
+    RegTree *TargetFor(RootKey Root);
     void Emit(const RegFileEntry &Entry);
 
     QList<RegFileEntry> FEntries;
@@ -65,6 +69,10 @@ private:
     bool FSectionDeleted = false;
     RootKey FRoot = HKEY_CURRENT_USER;
     RegPath FKeyPath;
+    // The last value name read, as it reads and folded.
+    QString FValueName;
+    QString FFoldedValueName;
+    bool FValueNamePlain = false;
     int FLine = 0;
     qsizetype FOpenLine = -1; // index of a last line without its line end
     int FErrorLine = 0;

@@ -137,4 +137,53 @@ bool NormalizeKeyPath(const QString &Path, QString &Normalized)
     return true;
 }
 
+bool NormalizeKeyPath(QStringView Path, RegPath &Normalized)
+{
+    // Every section line of a hive comes here: the path is checked, copied
+    // and folded in one go. The rules are TrimKeyPath's and the tree's fold.
+    if (Path.startsWith(u'\\'))
+        Path = Path.mid(1);
+    if (Path.endsWith(u'\\'))
+        Path.chop(1);
+    if (Path.isEmpty()) {
+        Normalized = RegPath();
+        return true;
+    }
+    QString path(Path.size(), Qt::Uninitialized);
+    QString folded(Path.size(), Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(path.data());
+    char16_t *foldedTo = reinterpret_cast<char16_t *>(folded.data());
+    qsizetype elementLength = 0;
+    qsizetype depth = 1;
+    char16_t all = 0; // every code unit or-ed: 0x80 and above means not ASCII
+    bool changed = false;
+    for (qsizetype i = 0; i < Path.size(); ++i) {
+        const char16_t u = Path.at(i).unicode();
+        to[i] = u;
+        all |= u;
+        if (u == u'\\') {
+            if (elementLength == 0 || ++depth > MaxDepth)
+                return false;
+            elementLength = 0;
+            foldedTo[i] = RegTree::FoldedSeparator.unicode();
+            changed = true;
+        } else if (u < 0x20 || u == 0x7F || ++elementLength > MaxNameLength) {
+            return false;
+        } else if (u >= u'A' && u <= u'Z') {
+            foldedTo[i] = char16_t(u + (u'a' - u'A'));
+            changed = true;
+        } else {
+            foldedTo[i] = u;
+        }
+    }
+    if (elementLength == 0)
+        return false;
+    if (all >= 0x80)
+        folded = RegTree::FoldPath(path);
+    else if (!changed)
+        folded = path;
+    Normalized = RegPath(path, folded);
+    return true;
+}
+
 } // namespace hx

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "hx/Registry.h"
+#include "registry/RegistryTree.h"
 
 namespace hx {
 
@@ -17,6 +18,8 @@ bool RootKeyFromName(QStringView Name, RootKey &Root);
 // when the path has more than 512 levels.
 bool NormalizeKeyPath(QStringView Path, QString &Normalized);
 bool NormalizeKeyPath(const QString &Path, QString &Normalized);
+// The same, with the folded form worked out in the same pass.
+bool NormalizeKeyPath(QStringView Path, RegPath &Normalized);
 // Why NormalizeKeyPath refuses Path, in words for a user; empty when it does not.
 QString KeyPathProblem(QStringView Path);
 // A key or value name as a message shows it: line breaks and other control

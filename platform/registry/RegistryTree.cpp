@@ -6,10 +6,7 @@ namespace hx {
 
 namespace {
 
-// Replaces the separator by a character below every one allowed in a key
-// name, so that plain string order puts "a\b" right after "a" and before
-// "a b".
-constexpr QChar FoldedSeparator = QChar(0x01);
+constexpr QChar FoldedSeparator = RegTree::FoldedSeparator;
 
 QString LastElement(const QString &Path)
 {
@@ -184,7 +181,10 @@ RegKey &RegTree::EnsureKey(const RegPath &Path)
     FKeys.detach();
     if (const RegKey *key = Cached(Path.Folded))
         return const_cast<RegKey &>(*key);
-    if (const RegKey *key = Indexed(Path.Folded)) {
+    // Keys are mostly added in order, as a file lists them: a key sorting
+    // after the last one is not there, and its place is at the end.
+    const bool last = std::prev(FKeys.end()).key() < Path.Folded;
+    if (const RegKey *key = last ? nullptr : Indexed(Path.Folded)) {
         Cache(Path.Folded, key);
         return const_cast<RegKey &>(*key);
     }
@@ -198,10 +198,8 @@ RegKey &RegTree::EnsureKey(const RegPath &Path)
         key.Path = Path.Path;
     else
         key.Path = parent.Path.isEmpty() ? name.toString() : parent.Path + u'\\' + name.toString();
-    // Keys are mostly added in order, as a file lists them: then the place is
-    // at the end, found with one comparison.
-    const auto last = std::prev(FKeys.end());
-    const auto place = last.key() < Path.Folded ? FKeys.end() : FKeys.lowerBound(Path.Folded);
+    // A parent made on the way sorts before the key.
+    const auto place = last ? FKeys.end() : FKeys.lowerBound(Path.Folded);
     const bool indexed = IndexValid();
     Changed(Changes::Keys);
     RegKey &inserted = FKeys.insert(place, Path.Folded, key).value();
@@ -287,8 +285,13 @@ const RegValue *RegTree::FindValueIn(const RegKey &Key, const QString &Name)
 
 void RegTree::SetValue(const RegPath &Path, const RegValue &Value)
 {
+    SetValue(Path, Value, FoldName(Value.Name));
+}
+
+void RegTree::SetValue(const RegPath &Path, const RegValue &Value, const QString &FoldedName)
+{
     RegKey &key = EnsureKey(Path);
-    const QString folded = FoldName(Value.Name);
+    const QString &folded = FoldedName;
     auto it = key.Values.find(folded);
     if (it == key.Values.end()) {
         key.Values.insert(folded, Value);

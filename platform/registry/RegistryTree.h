@@ -71,6 +71,10 @@ public:
     // The value Name of Key, or null.
     static const RegValue *FindValueIn(const RegKey &Key, const QString &Name);
 
+    // Replaces the separator in a folded path: below every character allowed
+    // in a key name, so that plain string order puts "a\b" right after "a"
+    // and before "a b".
+    static constexpr QChar FoldedSeparator = QChar(0x01);
     static QString FoldName(const QString &Name);
     static QString FoldPath(const QString &Path);
 
@@ -86,6 +90,8 @@ public:
 
     const RegValue *FindValue(const RegPath &Path, const QString &Name) const;
     void SetValue(const RegPath &Path, const RegValue &Value);
+    // The same with the value's name folded already.
+    void SetValue(const RegPath &Path, const RegValue &Value, const QString &FoldedName);
     bool RemoveValue(const RegPath &Path, const QString &Name);
 
     QStringList SubKeyNames(const RegPath &Path) const;

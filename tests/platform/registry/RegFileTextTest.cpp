@@ -2,6 +2,7 @@
 
 #include "registry/RegFileReader.h"
 #include "registry/RegFileWriter.h"
+#include "registry/RegistryRoot.h"
 #include "registry/RegistryValueData.h"
 
 #include <functional>
@@ -116,6 +117,73 @@ TEST(RegFileReader, AppliesDeletionsInOrder)
     EXPECT_EQ(tree.FindKey("K\\Sub"), nullptr);
     EXPECT_EQ(tree.FindKey("Gone"), nullptr);
     EXPECT_EQ(tree.Keys().size(), 2); // the root and K
+}
+
+// A section line's path is checked, copied and folded in one pass: it must
+// agree with the check and the fold on their own, for every kind of path.
+TEST(RegFileReader, NormalisesAndFoldsKeyPathsInOnePass)
+{
+    const QString cases[] = {
+        QString(),
+        QStringLiteral("\\"),
+        QStringLiteral("\\\\"),
+        QStringLiteral("Software\\Acme"),
+        QStringLiteral("\\MiXeD Case\\a b\\"),
+        QStringLiteral("lower only"),
+        QStringLiteral("AZ@[`{\\az"),
+        QStringLiteral("Caf\u00c9\\\u0130stanbul\\\u00df"),
+        QStringLiteral("a\\\\b"),
+        QStringLiteral("a\\"),
+        QStringLiteral("\\\\a"),
+        QStringLiteral("a\\b\\\\"),
+        QStringLiteral("\u0001x\\y"),
+        QStringLiteral("tab\there"),
+        QStringLiteral("del\u007f"),
+        QString(255, u'n'),
+        QString(256, u'N'),
+        QStringLiteral("k\\").repeated(512).chopped(1),
+        QStringLiteral("k\\").repeated(513).chopped(1),
+    };
+    for (const QString &path : cases) {
+        QString normalized;
+        const bool ok = NormalizeKeyPath(QStringView(path), normalized);
+        RegPath onePass(QStringLiteral("left alone"));
+        ASSERT_EQ(NormalizeKeyPath(QStringView(path), onePass), ok) << path.toStdString();
+        if (ok) {
+            EXPECT_EQ(onePass.Path, normalized) << path.toStdString();
+            EXPECT_EQ(onePass.Folded, RegTree::FoldPath(normalized)) << path.toStdString();
+        } else {
+            EXPECT_EQ(onePass.Path, QStringLiteral("left alone"));
+        }
+    }
+}
+
+// A hive read straight into its tree gives the tree its changes build one
+// by one, with every key's and value's first spelling.
+TEST(RegFileReader, ReadsIntoATreeWhatItsChangesBuild)
+{
+    const QByteArray cases[] = {
+        "REGEDIT4\n[HKCU\\A]\n\"Value\"=dword:1\n[HKCU\\A\\B]\n\"VALUE\"=dword:2\n"
+        "\"value\"=dword:3\n[HKCU\\a\\c]\n\"Value\"=dword:4\n  [HKCU\\A\\ Sp ace ]  \n"
+        "  \"Value\" = dword:5\n",
+        "REGEDIT4\n[HKCU\\K]\n\"a\\\\b\"=\"1\"\n\"a\\\\b\"=\"2\"\n\"a\\b\"=\"3\"\n"
+        "\"a\\\"b\"=\"4\"\n@=\"5\"\n\"\"=\"6\"\n\"x\"=\"7\"\n\"X\"=-\n",
+        "REGEDIT4\n[HKCU\\Z\\Deep\\Key]\n\"v\"=dword:1\n[HKCU\\A]\n\"v\"=dword:2\n"
+        "[HKCU\\z\\DEEP]\n\"\u00c9\"=dword:3\n\"\u00e9\"=dword:4\n[-HKCU\\Z\\Deep\\Key]\n"
+        "[HKCU\\\\Z\\deep\\key\\]\n\"w\"=dword:5\n[HKCU]\n\"root\"=dword:6\n",
+    };
+    for (const QByteArray &text : cases) {
+        const RegTree built = TreeOf(text);
+        RegTree read;
+        RegFileReader reader;
+        ASSERT_TRUE(
+            reader.ReadInto(text, RegFileReader::LastLine::AnyMustEnd, HKEY_CURRENT_USER, read))
+            << reader.ErrorString().toStdString();
+        EXPECT_TRUE(read == built) << text.toStdString();
+        ASSERT_EQ(read.Keys().keys(), built.Keys().keys()) << text.toStdString();
+        for (auto it = read.Keys().cbegin(); it != read.Keys().cend(); ++it)
+            EXPECT_EQ(it.value().Path, built.Keys().value(it.key()).Path) << text.toStdString();
+    }
 }
 
 TEST(RegFileReader, ReportsBadTextWithItsLine)
