@@ -183,12 +183,19 @@ private:
     std::map<std::string, std::string> Errors;
 };
 
-// Runs the benchmarks chosen on the command line and prints the table.
-inline int RunWithTable(int *Argc, char **Argv, const std::vector<Goal> &Goals)
+// Reads the benchmark options and takes them out of the command line. Comes
+// first in a program's main: on --help or a bad option it ends the program,
+// which must not have made folders by then, as nothing would remove them.
+// False after an option it does not know (the program then returns 1).
+inline bool Initialize(int *Argc, char **Argv)
 {
     benchmark::Initialize(Argc, Argv);
-    if (benchmark::ReportUnrecognizedArguments(*Argc, Argv))
-        return 1;
+    return !benchmark::ReportUnrecognizedArguments(*Argc, Argv);
+}
+
+// Runs the benchmarks chosen on the command line and prints the table.
+inline int RunWithTable(const std::vector<Goal> &Goals)
+{
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool allMet = reporter.PrintTable(Goals);

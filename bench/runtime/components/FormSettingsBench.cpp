@@ -299,23 +299,23 @@ BENCHMARK(BM_StreamMemory)->UseManualTime()->Iterations(1);
 
 int main(int argc, char **argv)
 {
+    if (!hxbench::Initialize(&argc, argv))
+        return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
-    return hxbench::RunWithTable(
-        &argc, argv,
-        {
-            {"BM_StreamSaveRestore/1000/manual_time",
-             "stream, save + restore of 1,000 bound settings, all changed, vs QDataStream + "
-             "QMetaProperty",
-             1.1},
-            {"BM_LoadRestore/manual_time",
-             "automatic restore at load of a 20-setting form vs 20 QMetaProperty writes", 1.25},
-            {"BM_StreamScaling/manual_time",
-             "stream, growth of the time per setting from 100 to 10,000, ours vs the peer's", 1.0},
-            {"BM_StreamMemory/iterations:1/manual_time",
-             "stream, peak memory beyond the widgets restoring 100,000 settings vs QDataStream",
-             2.0, "KiB"},
-        });
+    return hxbench::RunWithTable({
+        {"BM_StreamSaveRestore/1000/manual_time",
+         "stream, save + restore of 1,000 bound settings, all changed, vs QDataStream + "
+         "QMetaProperty",
+         1.1},
+        {"BM_LoadRestore/manual_time",
+         "automatic restore at load of a 20-setting form vs 20 QMetaProperty writes", 1.25},
+        {"BM_StreamScaling/manual_time",
+         "stream, growth of the time per setting from 100 to 10,000, ours vs the peer's", 1.0},
+        {"BM_StreamMemory/iterations:1/manual_time",
+         "stream, peak memory beyond the widgets restoring 100,000 settings vs QDataStream", 2.0,
+         "KiB"},
+    });
 }

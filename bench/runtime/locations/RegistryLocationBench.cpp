@@ -280,19 +280,19 @@ BENCHMARK(BM_RegistryLargeStoreFloor)->UseManualTime()->Unit(benchmark::kMicrose
 
 int main(int argc, char **argv)
 {
+    if (!hxbench::Initialize(&argc, argv))
+        return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const auto home = UseNewConfigHome();
     QApplication app(argc, argv);
-    return hxbench::RunWithTable(
-        &argc, argv,
-        {
-            {"BM_RegistryForm/sync:1/manual_time",
-             "registry, form save + restore of 1,000 settings vs QSettings INI, same syncs", 1.0},
-            {"BM_RegistryForm/sync:0/manual_time",
-             "registry, the same with syncing off on both sides", 0.8},
-            {"BM_RegistryLargeStore/manual_time",
-             "registry, save of a 100-setting form, 100,000 other values in the hive vs none", 1.5},
-            {"BM_RegistryLargeStoreFloor/manual_time",
-             "  its floor: replacing a file of the large hive's size vs the small one's", 0},
-        });
+    return hxbench::RunWithTable({
+        {"BM_RegistryForm/sync:1/manual_time",
+         "registry, form save + restore of 1,000 settings vs QSettings INI, same syncs", 1.0},
+        {"BM_RegistryForm/sync:0/manual_time", "registry, the same with syncing off on both sides",
+         0.8},
+        {"BM_RegistryLargeStore/manual_time",
+         "registry, save of a 100-setting form, 100,000 other values in the hive vs none", 1.5},
+        {"BM_RegistryLargeStoreFloor/manual_time",
+         "  its floor: replacing a file of the large hive's size vs the small one's", 0},
+    });
 }

@@ -344,27 +344,26 @@ BENCHMARK(BM_StorageMemory)->UseManualTime()->Iterations(1);
 
 int main(int argc, char **argv)
 {
+    if (!hxbench::Initialize(&argc, argv))
+        return 1;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir folder;
     Folder = &folder;
-    return hxbench::RunWithTable(
-        &argc, argv,
-        {
-            {"BM_StorageSave/1000/manual_time",
-             "compound file, save of 1,000 settings vs QDataStream + QSaveFile + folder sync", 1.5},
-            {"BM_StorageSaveFloor/1000/manual_time",
-             "  its part in the disk: replacing a file of our file's size vs the peer's", 0},
-            {"BM_StorageRestore/1000/manual_time",
-             "compound file, restore of 1,000 bound settings vs readAll + QDataStream + "
-             "QMetaProperty",
-             1.2},
-            {"BM_StorageRestoreGeneral/1000/manual_time",
-             "compound file, restore of 1,000 settings without widgets vs readAll of our file",
-             10.0},
-            {"BM_StorageMemory/iterations:1/manual_time",
-             "compound file, peak memory beyond the widgets restoring 100,000 settings vs "
-             "QDataStream",
-             2.0, "KiB"},
-        });
+    return hxbench::RunWithTable({
+        {"BM_StorageSave/1000/manual_time",
+         "compound file, save of 1,000 settings vs QDataStream + QSaveFile + folder sync", 1.5},
+        {"BM_StorageSaveFloor/1000/manual_time",
+         "  its part in the disk: replacing a file of our file's size vs the peer's", 0},
+        {"BM_StorageRestore/1000/manual_time",
+         "compound file, restore of 1,000 bound settings vs readAll + QDataStream + "
+         "QMetaProperty",
+         1.2},
+        {"BM_StorageRestoreGeneral/1000/manual_time",
+         "compound file, restore of 1,000 settings without widgets vs readAll of our file", 10.0},
+        {"BM_StorageMemory/iterations:1/manual_time",
+         "compound file, peak memory beyond the widgets restoring 100,000 settings vs "
+         "QDataStream",
+         2.0, "KiB"},
+    });
 }
