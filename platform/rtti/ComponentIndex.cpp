@@ -121,7 +121,7 @@ void ComponentIndex::Watch(QObject *Object)
 {
     if (!FAppWatches)
         Object->installEventFilter(this);
-    QPropertyNotifier &watch = FNameWatches.emplace_back([this] { Invalidate(); });
+    auto &watch = FNameWatches.emplace_back(NameChanged{this});
     Object->bindableObjectName().observe(&watch);
 }
 
@@ -143,8 +143,13 @@ void ComponentIndex::Build()
         QObject *object = pending.takeLast();
         Watch(object);
         FoldedKey key{object->objectName()};
-        if (!key.Name.isEmpty() && !FByName.contains(key))
-            FByName.insert(std::move(key), object);
+        if (!key.Name.isEmpty()) {
+            // One look-up a name: an entry made now is the name's first object.
+            const qsizetype known = FByName.size();
+            QPointer<QObject> &entry = FByName[std::move(key)];
+            if (FByName.size() != known)
+                entry = object;
+        }
         pushChildren(object);
     }
     FBuilt = true;

@@ -59,8 +59,13 @@ private:
     QHash<FoldedKey, QPointer<QObject>> FByName;
     // One observer on the name of every object watched: far lighter than a
     // connection each, and let go with the object or with the index. A deque
-    // never moves them once they are linked.
-    std::deque<QPropertyNotifier> FNameWatches;
+    // never moves them once they are linked; each holds only the index.
+    struct NameChanged
+    {
+        ComponentIndex *Index;
+        void operator()() const { Index->Invalidate(); }
+    };
+    std::deque<QPropertyChangeHandler<NameChanged>> FNameWatches;
 };
 
 // Case-folded UTF-8 bytes of a name, the key of the lookup tables: ASCII is

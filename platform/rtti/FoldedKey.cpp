@@ -11,6 +11,35 @@ constexpr size_t FnvPrime = 1099511628211ULL;
 
 } // namespace
 
+bool FoldedKey::Equal(const FoldedKey &A, const FoldedKey &B) noexcept
+{
+    // Names that compare equal without regard to case are as long as each
+    // other; ASCII pairs are folded on the way, and a name with anything else
+    // goes to the Unicode compare (a non-ASCII letter may fold to an ASCII one).
+    const qsizetype size = A.Name.size();
+    if (size != B.Name.size())
+        return false;
+    if (A.Name == B.Name)
+        return true;
+    const QChar *a = A.Name.constData();
+    const QChar *b = B.Name.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if ((x | y) >= 0x80)
+            return A.Name.compare(B.Name, Qt::CaseInsensitive) == 0;
+        if (x == y)
+            continue;
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + (u'a' - u'A'));
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + (u'a' - u'A'));
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
 size_t qHash(const FoldedKey &Key, size_t Seed) noexcept
 {
     // FNV-1a over the case-folded code units. ASCII is folded on the way; a

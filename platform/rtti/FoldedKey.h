@@ -14,10 +14,10 @@ struct FoldedKey
 {
     QString Name;
 
-    friend bool operator==(const FoldedKey &A, const FoldedKey &B)
-    {
-        return A.Name.compare(B.Name, Qt::CaseInsensitive) == 0;
-    }
+    friend bool operator==(const FoldedKey &A, const FoldedKey &B) noexcept { return Equal(A, B); }
+
+private:
+    static bool Equal(const FoldedKey &A, const FoldedKey &B) noexcept;
 };
 
 size_t qHash(const FoldedKey &Key, size_t Seed = 0) noexcept;

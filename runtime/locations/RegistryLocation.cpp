@@ -10,6 +10,7 @@
 #include "THxSetting.h"
 #include "THxSetting_p.h"
 
+#include <algorithm>
 #include <QBuffer>
 #include <QScopedValueRollback>
 
@@ -59,11 +60,13 @@ void THxSetting::GetRegistryKeyName(const QString &BaseKey, QString &KeyName,
             const QString &path = d->FBoundProperty;
             const qsizetype dot = path.lastIndexOf(u'.');
             if (dot >= 0) {
-                QString &key = d->FRegistryKeyName;
-                key.reserve(key.size() + 1 + dot);
-                key += u'\\';
+                // Made in one piece: the base, then the path's dots as "\".
+                QString key(BaseKey.size() + 1 + dot, Qt::Uninitialized);
+                QChar *out = std::copy(BaseKey.cbegin(), BaseKey.cend(), key.data());
+                *out++ = u'\\';
                 for (const QChar c : QStringView(path).first(dot))
-                    key += c == u'.' ? QChar(u'\\') : c;
+                    *out++ = c == u'.' ? QChar(u'\\') : c;
+                d->FRegistryKeyName = std::move(key);
             }
             d->FRegistryValueName = path.mid(dot + 1);
         }
@@ -140,11 +143,12 @@ void THxSetting::RestoreFromRegistry(hx::TRegistry &Registry, const QString &Bas
     if (!Registry.OpenKey(keyName, false))
         return;
     KeyCloser closer(Registry);
-    if (!Registry.ValueExists(valueName))
-        return;
-
-    const qint32 size = Registry.GetDataSize(valueName);
+    // A value of a type that has no name here reads as rdUnknown too.
     const hx::TRegDataType type = Registry.GetDataType(valueName);
+    if (type == hx::rdUnknown && !Registry.ValueExists(valueName))
+        return;
+    // Only the binary reads need the size.
+    const qint32 size = d->FEncrypted || type == hx::rdBinary ? Registry.GetDataSize(valueName) : 0;
     // A value of another type or size than a save writes (one edited by hand,
     // or left by another program) is ignored: the setting keeps its value.
     try {

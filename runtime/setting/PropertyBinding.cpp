@@ -461,7 +461,8 @@ bool THxSettingPrivate::ResolveTarget()
     if (count == 2) {
         if (list[0].isEmpty() || hx::GetPropInfo(owner->metaObject(), list[0]).IsValid())
             return false;
-        instance = hx::FindComponent(owner, list[0].toString());
+        // Looked up in place: the name is not kept.
+        instance = hx::FindComponent(owner, QString::fromRawData(list[0].data(), list[0].size()));
         if (!instance)
             return false;
         ++list;

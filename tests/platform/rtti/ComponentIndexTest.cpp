@@ -80,3 +80,36 @@ TEST(ComponentIndex, GoesWithItsOwner)
     t.reset();
     EXPECT_EQ(hx::ComponentIndex::Of(form), nullptr);
 }
+
+// Names match as the walk compares them: ASCII letters without regard to
+// case, nothing else folded into a letter, and a name with other characters
+// by Unicode's case folding (which turns some of them into ASCII letters).
+TEST(ComponentIndex, NamesMatchAsTheWalkComparesThem)
+{
+    struct Case
+    {
+        const char16_t *Stored;
+        const char16_t *Asked;
+        bool Found;
+    };
+    const Case cases[] = {
+        {u"Spin1", u"sPIN1", true},
+        {u"Spin1", u"Spin2", false},
+        {u"Spin1", u"Spin10", false},
+        {u"x[", u"x{", false},
+        {u"a@", u"a`", false},
+        {u"\u00C4rger", u"\u00E4RGER", true},
+        {u"\u212Aelvin", u"kelvin", true},
+        {u"\u00C4rger", u"Arger", false},
+    };
+    for (const Case &c : cases) {
+        const QString stored = QString::fromUtf16(c.Stored);
+        const QString asked = QString::fromUtf16(c.Asked);
+        SCOPED_TRACE(asked.toStdString());
+        ASSERT_EQ(stored.compare(asked, Qt::CaseInsensitive) == 0, c.Found);
+        QObject form;
+        QObject *object = new QObject(&form);
+        object->setObjectName(stored);
+        EXPECT_EQ(hx::ComponentIndex::For(&form)->Find(asked), c.Found ? object : nullptr);
+    }
+}
