@@ -6,6 +6,8 @@
 // that times this for the bytes of each side's file shows how much of a
 // pair's ratio is the size of what must reach the disk.
 
+#include "PairBench.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <QByteArray>
@@ -39,11 +41,34 @@ inline bool ReplaceFile(const QString &Folder, const QString &Name, const QByteA
     return ok;
 }
 
-// Bytes that differ from the last round's in one place, as a real change does.
-inline void ChangeFirstByte(QByteArray &Bytes, int Round)
+// A pair of such replacements in one loop: a file of Ours' bytes against one
+// of Peer's, both in Folder, the bytes of each round differing from the last
+// round's in one place, as a real change does.
+inline void TimeReplacing(benchmark::State &State, const QString &Folder, QByteArray Ours,
+                          QByteArray Peer)
 {
-    if (!Bytes.isEmpty())
-        Bytes[0] = char('a' + Round % 26);
+    if (Ours.isEmpty() || Peer.isEmpty()) {
+        State.SkipWithError("a file to replace has no bytes");
+        return;
+    }
+    static int round = 0;
+    PairTimer timer;
+    bool replaced = true;
+    for (auto _ : State) {
+        const char mark = char('a' + ++round % 26);
+        Ours[0] = mark;
+        Peer[0] = mark;
+        timer.Ours(
+            [&] { replaced = ReplaceFile(Folder, QStringLiteral("ours"), Ours) && replaced; });
+        timer.Peer(
+            [&] { replaced = ReplaceFile(Folder, QStringLiteral("peer"), Peer) && replaced; });
+        timer.Next(State);
+    }
+    if (!replaced)
+        State.SkipWithError("a file could not be replaced");
+    timer.Report(State);
+    State.counters["ours file KiB_n"] = double(Ours.size()) / 1024;
+    State.counters["peer file KiB_n"] = double(Peer.size()) / 1024;
 }
 
 } // namespace hxbench

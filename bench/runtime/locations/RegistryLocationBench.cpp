@@ -239,32 +239,8 @@ void BM_RegistryLargeStoreFloor(benchmark::State &State)
         QFile file(hives + u'/' + QLatin1String(Root) + QStringLiteral(".reg"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    QByteArray large = bytesOf("HKEY_LOCAL_MACHINE");
-    QByteArray small = bytesOf("HKEY_CURRENT_USER");
-    if (large.isEmpty() || small.isEmpty()) {
-        State.SkipWithError("a hive file is missing");
-        return;
-    }
-    const QString folder = home->path();
-    hxbench::PairTimer timer;
-    bool replaced = true;
-    for (auto _ : State) {
-        const int round = NextRound();
-        hxbench::ChangeFirstByte(large, round);
-        hxbench::ChangeFirstByte(small, round);
-        timer.Ours([&] {
-            replaced = hxbench::ReplaceFile(folder, QStringLiteral("large"), large) && replaced;
-        });
-        timer.Peer([&] {
-            replaced = hxbench::ReplaceFile(folder, QStringLiteral("small"), small) && replaced;
-        });
-        timer.Next(State);
-    }
-    if (!replaced)
-        State.SkipWithError("a file could not be replaced");
-    timer.Report(State);
-    State.counters["large hive KiB_n"] = double(large.size()) / 1024;
-    State.counters["small hive KiB_n"] = double(small.size()) / 1024;
+    hxbench::TimeReplacing(State, home->path(), bytesOf("HKEY_LOCAL_MACHINE"),
+                           bytesOf("HKEY_CURRENT_USER"));
 }
 
 BENCHMARK(BM_RegistryForm)

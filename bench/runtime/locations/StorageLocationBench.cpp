@@ -310,30 +310,9 @@ void BM_StorageSaveFloor(benchmark::State &State)
         State.SkipWithError("a save failed");
         return;
     }
-    QByteArray ours = ReadAll(oursPath);
-    QByteArray peer = ReadAll(peerPath);
-    hxbench::PairTimer timer;
-    bool replaced = true;
-    for (auto _ : State) {
-        const int round = NextRound();
-        hxbench::ChangeFirstByte(ours, round);
-        hxbench::ChangeFirstByte(peer, round);
-        timer.Ours([&] {
-            replaced =
-                hxbench::ReplaceFile(Folder->path(), QStringLiteral("floor.stg"), ours) && replaced;
-        });
-        timer.Peer([&] {
-            replaced =
-                hxbench::ReplaceFile(Folder->path(), QStringLiteral("floor.bin"), peer) && replaced;
-        });
-        timer.Next(State);
-    }
-    if (!replaced)
-        State.SkipWithError("a file could not be replaced");
-    timer.Report(State);
-    State.counters["ours file KiB_n"] = double(ours.size()) / 1024;
-    State.counters["peer file KiB_n"] = double(peer.size()) / 1024;
+    hxbench::TimeReplacing(State, Folder->path(), ReadAll(oursPath), ReadAll(peerPath));
 }
+
 BENCHMARK(BM_StorageSave)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StorageSaveFloor)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StorageRestore)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
