@@ -102,14 +102,13 @@ bool CompoundStorage::AppendStorageWithStream(const QString &Name, const QString
 {
     // Each check the three calls would make, before anything changes; the
     // new storage's own mode is Mode, which allows the stream and its write.
-    if (m_item->Removed || FAILED(CheckChildMode(m_mode, Mode, true)))
+    if (Count <= 0 || Count > std::numeric_limits<int>::max() || !IsValidElementName(StreamName))
         return false;
-    if (Count <= 0 || Count > std::numeric_limits<int>::max())
-        return false;
-    if (!IsValidElementName(Name) || !IsValidElementName(StreamName))
-        return false;
+    // The storage's own checks; without STGM_CREATE a name that is taken
+    // stays where it is, and only a place at the end is taken here.
     Element::Children &Items = m_item->Items;
-    if (!Items.empty() && !Items.key_comp()(std::prev(Items.end())->first, Name))
+    Element::Children::iterator Place;
+    if (FAILED(PrepareCreate(Name, Mode & ~STGM_CREATE, Place)) || Place != Items.end())
         return false;
     Element::Ptr Folder = Element::NewStorage(m_document->Pool(), Name);
     Element::Ptr Stream = Element::NewStream(m_document->Pool(), StreamName);
