@@ -82,13 +82,29 @@ void AppendHexList(QByteArray &Out, qsizetype LineStart, const QByteArray &Data)
     }
 }
 
+// A key path as UTF-8; an ASCII one, nearly every path, goes in with no copy.
+void AppendPath(QByteArray &Out, QStringView Path)
+{
+    const qsizetype at = Out.size();
+    Out.resize(at + Path.size());
+    char *to = Out.data() + at;
+    for (const QChar c : Path) {
+        if (c.unicode() >= 0x80) {
+            Out.truncate(at);
+            Out += Path.toUtf8();
+            return;
+        }
+        *to++ = char(c.unicode());
+    }
+}
+
 void AppendKeySection(QByteArray &Out, const QByteArray &RootName, const RegKey &Key)
 {
     Out += '[';
     Out += RootName;
     if (!Key.Path.isEmpty()) {
         Out += '\\';
-        Out += Key.Path.toUtf8();
+        AppendPath(Out, Key.Path);
     }
     Out += "]\n";
     for (const RegValue &value : Key.Values) {
