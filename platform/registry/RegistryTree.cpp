@@ -325,10 +325,15 @@ bool RegTree::SetValue(const RegPath &Path, const RegValue &Value)
 
 bool RegTree::SetValue(const RegPath &Path, const RegValue &Value, const QString &FoldedName)
 {
-    RegKey &key = EnsureKey(Path);
-    auto it = key.Values.find(FoldedName);
-    if (it == key.Values.end()) {
-        key.Values.insert(FoldedName, Value);
+    return SetValueIn(EnsureKey(Path), Value, FoldedName);
+}
+
+bool RegTree::SetValueIn(RegKey &Key, const RegValue &Value, const QString &FoldedName)
+{
+    Changed(Changes::Values);
+    auto it = Key.Values.find(FoldedName);
+    if (it == Key.Values.end()) {
+        Key.Values.insert(FoldedName, Value);
         return true;
     }
     return Replace(it.value(), Value);
