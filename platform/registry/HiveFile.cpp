@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -417,24 +416,10 @@ void RemoveLeftovers(const QString &FileName)
     if (!WriteTarget(FileName, targetName, error))
         return; // nothing of ours is written there
     const QFileInfo target(targetName);
-    // Listed with the system's calls: a name filter of QDir is a pattern
-    // compiled anew at every call. Every entry but a folder goes; the names
-    // compare as such a filter does, in any letter case.
-    const QByteArray folder = QFile::encodeName(target.absolutePath());
-    const QString prefix = target.fileName() + TemporaryMark;
-    DIR *dir = ::opendir(folder.constData());
-    if (!dir)
-        return;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (!QFile::decodeName(entry->d_name).startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        const QByteArray path = folder + '/' + entry->d_name;
-        struct stat info;
-        if (::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-            continue;
-        ::unlink(path.constData());
-    }
-    ::closedir(dir);
+    const QStringList leftovers = target.absoluteDir().entryList(
+        {target.fileName() + TemporaryMark + u'*'}, QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString &name : leftovers)
+        ::unlink(QFile::encodeName(target.absolutePath() + u'/' + name).constData());
 }
 
 Lock::~Lock()

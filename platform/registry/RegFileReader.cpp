@@ -236,7 +236,6 @@ bool RegFileReader::Read(const QByteArray &Bytes, LastLine Rule)
     FEntries.clear();
     FForeignRoot.reset();
     FHeaderSeen = FRegedit4 = FInSection = FSectionDeleted = false;
-    FKey = nullptr;
     FLine = FErrorLine = 0;
     FErrorString.clear();
 
@@ -329,10 +328,9 @@ bool RegFileReader::ReadSection(QStringView Line)
     FInSection = true;
     FSectionDeleted = deleted;
     FRoot = root;
-    FKey = nullptr;
     if (FTarget && !deleted) {
         if (RegTree *tree = TargetFor(root))
-            FKey = &tree->EnsureKey(FKeyPath);
+            tree->EnsureKey(FKeyPath);
         return true;
     }
     RegFileEntry entry;
@@ -363,7 +361,9 @@ bool RegFileReader::ReadValue(const QList<QStringView> &Lines, qsizetype &Index)
         return Fail(QStringLiteral("\"=\" expected after the value name"));
     QStringView data = line.mid(pos + 1).trimmed();
 
-    bool deletes = false;
+    RegChange change;
+    change.KeyPath = FKeyPath;
+    change.Action = RegChange::SetValue;
     if (data.startsWith(u'"')) {
         qsizetype end = 0;
         QString text;
@@ -376,7 +376,7 @@ bool RegFileReader::ReadValue(const QList<QStringView> &Lines, qsizetype &Index)
     } else if (data.startsWith(u'-')) {
         if (!IsBlankOrComment(data.mid(1)))
             return Fail(QStringLiteral("unexpected text after \"-\""));
-        deletes = true;
+        change.Action = RegChange::DeleteValue;
     } else if (StartsWithNoCase(data, QLatin1StringView("dword:"))) {
         QStringView digits = data.mid(6);
         const qsizetype comment = digits.indexOf(u';');
@@ -411,18 +411,13 @@ bool RegFileReader::ReadValue(const QList<QStringView> &Lines, qsizetype &Index)
         return Fail(QStringLiteral("the value has no line end, the file looks cut"));
     if (FSectionDeleted)
         return true; // values of a key being deleted are not applied
-    if (FTarget && !deletes) {
-        // The section's key, kept from its line: no value moves a key.
-        if (FKey)
-            FTarget->SetValueIn(*FKey, value, folded);
+    if (FTarget && change.Action == RegChange::SetValue) {
+        if (RegTree *tree = TargetFor(FRoot))
+            tree->SetValue(FKeyPath, value, folded);
         return true;
     }
-    RegFileEntry entry;
-    entry.Root = FRoot;
-    entry.Change.Action = deletes ? RegChange::DeleteValue : RegChange::SetValue;
-    entry.Change.KeyPath = FKeyPath;
-    entry.Change.Value = value;
-    Emit(entry);
+    change.Value = value;
+    Emit(RegFileEntry{FRoot, change});
     return true;
 }
 

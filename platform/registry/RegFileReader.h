@@ -69,9 +69,6 @@ private:
     bool FSectionDeleted = false;
     RootKey FRoot = HKEY_CURRENT_USER;
     RegPath FKeyPath;
-    // The key of the section being read into the tree; null for a section of
-    // another root or one to delete.
-    RegKey *FKey = nullptr;
     // The last value name read, as it reads and folded.
     QString FValueName;
     QString FFoldedValueName;

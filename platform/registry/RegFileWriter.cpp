@@ -82,29 +82,13 @@ void AppendHexList(QByteArray &Out, qsizetype LineStart, const QByteArray &Data)
     }
 }
 
-// A key path as UTF-8; an ASCII one, nearly every path, goes in with no copy.
-void AppendPath(QByteArray &Out, QStringView Path)
-{
-    const qsizetype at = Out.size();
-    Out.resize(at + Path.size());
-    char *to = Out.data() + at;
-    for (const QChar c : Path) {
-        if (c.unicode() >= 0x80) {
-            Out.truncate(at);
-            Out += Path.toUtf8();
-            return;
-        }
-        *to++ = char(c.unicode());
-    }
-}
-
 void AppendKeySection(QByteArray &Out, const QByteArray &RootName, const RegKey &Key)
 {
     Out += '[';
     Out += RootName;
     if (!Key.Path.isEmpty()) {
         Out += '\\';
-        AppendPath(Out, Key.Path);
+        Out += Key.Path.toUtf8();
     }
     Out += "]\n";
     for (const RegValue &value : Key.Values) {

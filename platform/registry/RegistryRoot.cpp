@@ -2,8 +2,6 @@
 
 #include "registry/RegistryRoot.h"
 
-#include <cstring>
-
 namespace hx {
 
 QString RootKeyName(RootKey Root)
@@ -49,24 +47,18 @@ bool TrimKeyPath(QStringView &Path)
         Path.chop(1);
     if (Path.isEmpty())
         return true;
-    // Every key open comes here: the units are walked as they are.
-    const char16_t *at = Path.utf16();
-    const char16_t *const end = at + Path.size();
-    const char16_t *elementStart = at;
+    qsizetype elementLength = 0;
     qsizetype depth = 1;
-    for (; at != end; ++at) {
-        const char16_t u = *at;
-        if (u > u'\\' && u != 0x7F)
-            continue; // the letters of most names
-        if (u == u'\\') {
-            if (at == elementStart || at - elementStart > MaxNameLength || ++depth > MaxDepth)
+    for (QChar c : Path) {
+        if (c == u'\\') {
+            if (elementLength == 0 || ++depth > MaxDepth)
                 return false;
-            elementStart = at + 1;
-        } else if (u < 0x20 || u == 0x7F) {
+            elementLength = 0;
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F || ++elementLength > MaxNameLength) {
             return false;
         }
     }
-    return at != elementStart && at - elementStart <= MaxNameLength;
+    return elementLength != 0;
 }
 
 } // namespace
@@ -157,35 +149,34 @@ bool NormalizeKeyPath(QStringView Path, RegPath &Normalized)
         Normalized = RegPath();
         return true;
     }
-    const qsizetype size = Path.size();
-    const char16_t *const from = Path.utf16();
-    QString path(size, Qt::Uninitialized);
-    QString folded(size, Qt::Uninitialized);
-    std::memcpy(static_cast<void *>(path.data()), from, size_t(size) * sizeof(char16_t));
+    QString path(Path.size(), Qt::Uninitialized);
+    QString folded(Path.size(), Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(path.data());
     char16_t *foldedTo = reinterpret_cast<char16_t *>(folded.data());
-    qsizetype elementStart = 0;
+    qsizetype elementLength = 0;
     qsizetype depth = 1;
     char16_t all = 0; // every code unit or-ed: 0x80 and above means not ASCII
     bool changed = false;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t u = from[i];
+    for (qsizetype i = 0; i < Path.size(); ++i) {
+        const char16_t u = Path.at(i).unicode();
+        to[i] = u;
         all |= u;
-        char16_t f = u;
-        if (u >= u'A' && u <= u'Z') {
-            f = char16_t(u + (u'a' - u'A'));
-            changed = true;
-        } else if (u == u'\\') {
-            if (i == elementStart || i - elementStart > MaxNameLength || ++depth > MaxDepth)
+        if (u == u'\\') {
+            if (elementLength == 0 || ++depth > MaxDepth)
                 return false;
-            elementStart = i + 1;
-            f = RegTree::FoldedSeparator.unicode();
+            elementLength = 0;
+            foldedTo[i] = RegTree::FoldedSeparator.unicode();
             changed = true;
-        } else if (u < 0x20 || u == 0x7F) {
+        } else if (u < 0x20 || u == 0x7F || ++elementLength > MaxNameLength) {
             return false;
+        } else if (u >= u'A' && u <= u'Z') {
+            foldedTo[i] = char16_t(u + (u'a' - u'A'));
+            changed = true;
+        } else {
+            foldedTo[i] = u;
         }
-        foldedTo[i] = f;
     }
-    if (size == elementStart || size - elementStart > MaxNameLength)
+    if (elementLength == 0)
         return false;
     if (all >= 0x80)
         folded = RegTree::FoldPath(path);

@@ -260,83 +260,50 @@ const RegValue *RegTree::FindValue(const RegPath &Path, const QString &Name) con
     return key ? FindValueIn(*key, Name) : nullptr;
 }
 
-namespace {
-
-// A short ASCII name folded on the stack, so that a lookup makes no copy; a
-// null view for any other name.
-struct StackFolded
-{
-    static constexpr qsizetype Short = 64;
-    explicit StackFolded(const QString &Name)
-    {
-        if (Name.size() > Short)
-            return;
-        for (qsizetype i = 0; i < Name.size(); ++i) {
-            const char16_t u = Name.at(i).unicode();
-            if (u >= 0x80)
-                return;
-            Units[i] = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
-        }
-        Size = Name.size();
-    }
-    bool Valid() const { return Size >= 0; }
-    QString Text() const
-    {
-        return QString::fromRawData(reinterpret_cast<const QChar *>(Units), Size);
-    }
-
-    char16_t Units[Short];
-    qsizetype Size = -1;
-};
-
-// A new value under an existing name keeps the name's first spelling, as
-// the registry does.
-bool Replace(RegValue &Stored, const RegValue &Value)
-{
-    if (Stored.Type == Value.Type && Stored.Data == Value.Data)
-        return false;
-    Stored.Type = Value.Type;
-    Stored.Data = Value.Data;
-    return true;
-}
-
-} // namespace
-
 const RegValue *RegTree::FindValueIn(const RegKey &Key, const QString &Name)
 {
-    const StackFolded folded(Name);
-    const auto it = Key.Values.constFind(folded.Valid() ? folded.Text() : FoldName(Name));
+    // A short ASCII name is folded on the stack: the lookup makes no copy.
+    constexpr qsizetype Short = 64;
+    if (Name.size() <= Short) {
+        char16_t folded[Short];
+        qsizetype i = 0;
+        for (; i < Name.size(); ++i) {
+            const char16_t u = Name.at(i).unicode();
+            if (u >= 0x80)
+                break;
+            folded[i] = u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u;
+        }
+        if (i == Name.size()) {
+            const auto it = Key.Values.constFind(
+                QString::fromRawData(reinterpret_cast<const QChar *>(folded), i));
+            return it == Key.Values.cend() ? nullptr : &it.value();
+        }
+    }
+    const auto it = Key.Values.constFind(FoldName(Name));
     return it == Key.Values.cend() ? nullptr : &it.value();
 }
 
 bool RegTree::SetValue(const RegPath &Path, const RegValue &Value)
 {
-    // A value written again, the usual case, needs no folded copy of its name.
-    const StackFolded folded(Value.Name);
-    if (!folded.Valid())
-        return SetValue(Path, Value, FoldName(Value.Name));
-    RegKey &key = EnsureKey(Path);
-    const auto it = key.Values.find(folded.Text());
-    if (it != key.Values.end())
-        return Replace(it.value(), Value);
-    key.Values.insert(FoldName(Value.Name), Value);
-    return true;
+    return SetValue(Path, Value, FoldName(Value.Name));
 }
 
 bool RegTree::SetValue(const RegPath &Path, const RegValue &Value, const QString &FoldedName)
 {
-    return SetValueIn(EnsureKey(Path), Value, FoldedName);
-}
-
-bool RegTree::SetValueIn(RegKey &Key, const RegValue &Value, const QString &FoldedName)
-{
-    Changed(Changes::Values);
-    auto it = Key.Values.find(FoldedName);
-    if (it == Key.Values.end()) {
-        Key.Values.insert(FoldedName, Value);
+    RegKey &key = EnsureKey(Path);
+    const QString &folded = FoldedName;
+    auto it = key.Values.find(folded);
+    if (it == key.Values.end()) {
+        key.Values.insert(folded, Value);
         return true;
     }
-    return Replace(it.value(), Value);
+    if (it.value().Type == Value.Type && it.value().Data == Value.Data)
+        return false;
+    // A new value under an existing name keeps the name's first spelling,
+    // as the registry does.
+    it.value().Type = Value.Type;
+    it.value().Data = Value.Data;
+    return true;
 }
 
 bool RegTree::RemoveValue(const RegPath &Path, const QString &Name)

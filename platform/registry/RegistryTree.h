@@ -93,8 +93,6 @@ public:
     bool SetValue(const RegPath &Path, const RegValue &Value);
     // The same with the value's name folded already.
     bool SetValue(const RegPath &Path, const RegValue &Value, const QString &FoldedName);
-    // The same into Key, a key of this tree that EnsureKey() handed out.
-    bool SetValueIn(RegKey &Key, const RegValue &Value, const QString &FoldedName);
     bool RemoveValue(const RegPath &Path, const QString &Name);
 
     QStringList SubKeyNames(const RegPath &Path) const;
