@@ -4,22 +4,22 @@
 
 namespace hx {
 
-void RegChange::ApplyTo(RegTree &Tree) const
+bool RegChange::ApplyTo(RegTree &Tree) const
 {
     switch (Action) {
-    case CreateKey:
+    case CreateKey: {
+        const qsizetype keys = Tree.Keys().size();
         Tree.EnsureKey(KeyPath);
-        break;
-    case DeleteKey:
-        Tree.RemoveKey(KeyPath);
-        break;
-    case SetValue:
-        Tree.SetValue(KeyPath, Value);
-        break;
-    case DeleteValue:
-        Tree.RemoveValue(KeyPath, Value.Name);
-        break;
+        return Tree.Keys().size() != keys;
     }
+    case DeleteKey:
+        return Tree.RemoveKey(KeyPath);
+    case SetValue:
+        return Tree.SetValue(KeyPath, Value);
+    case DeleteValue:
+        return Tree.RemoveValue(KeyPath, Value.Name);
+    }
+    return true;
 }
 
 } // namespace hx

@@ -17,7 +17,9 @@ struct RegChange
     RegPath KeyPath;
     RegValue Value; // the value set, or only the name of the value deleted
 
-    void ApplyTo(RegTree &Tree) const;
+    // False when the tree stays as it was (a key or value already there as
+    // asked, or one to remove that is not); true may also mean a change.
+    bool ApplyTo(RegTree &Tree) const;
 };
 
 } // namespace hx

@@ -106,6 +106,18 @@ void RegistryHive::ReadFile(RegTree &Tree, HiveFile::Stamp &Stamp) const
                   .arg(RootKeyName(*reader.ForeignRoot())));
 }
 
+void RegistryHive::HoldBase()
+{
+    if (FBaseHeld)
+        return;
+    RegTree tree;
+    HiveFile::Stamp stamp;
+    ReadFile(tree, stamp);
+    FBase = tree;
+    FBaseStamp = stamp;
+    FBaseHeld = true;
+}
+
 void RegistryHive::RebuildView()
 {
     FView = FBase;
@@ -132,13 +144,21 @@ void RegistryHive::Refresh()
     ReadFile(tree, stamp);
     FBase = tree;
     FBaseStamp = stamp;
+    FBaseHeld = true;
     FLoaded = true;
     RebuildView();
 }
 
 void RegistryHive::Apply(quint64 Owner, const RegChange &Change)
 {
-    Change.ApplyTo(FView);
+    // With nothing pending the view is the base: the first change lets the
+    // base go instead of copying every key for the view to change.
+    if (FPending.isEmpty() && FBaseHeld && FLoaded) {
+        FBase = RegTree();
+        FBaseHeld = false;
+        FViewChanged = false;
+    }
+    FViewChanged = Change.ApplyTo(FView) || FViewChanged;
     FPending.append(Pending{Owner, Change});
 }
 
@@ -236,7 +256,7 @@ RegTree RegistryHive::Merged(qsizetype Count, HiveFile::Stamp &Stamp) const
 {
     RegTree tree = FBase;
     Stamp = FBaseStamp;
-    if (!FLoaded || HiveFile::StampOf(FFileName) != FBaseStamp)
+    if (!FLoaded || !FBaseHeld || HiveFile::StampOf(FFileName) != FBaseStamp)
         ReadFile(tree, Stamp);
     for (qsizetype i = 0; i < Count; ++i)
         FPending.at(i).Change.ApplyTo(tree);
@@ -247,6 +267,7 @@ void RegistryHive::Written(qsizetype Count, const RegTree &Tree, const HiveFile:
 {
     FBase = Tree;
     FBaseStamp = Stamp;
+    FBaseHeld = true;
     FLoaded = true;
     FPending.remove(0, Count);
     RebuildView();
@@ -273,6 +294,9 @@ void RegistryHive::WriteTogether(RegistryHive &First, qsizetype FirstCount, Regi
         }
     }
 
+    // The trees are compared with the bases: a base let go is read again.
+    First.HoldBase();
+    Second.HoldBase();
     HiveFile::Stamp firstStamp, secondStamp;
     const RegTree firstTree = First.Merged(FirstCount, firstStamp);
     const RegTree secondTree = Second.Merged(SecondCount, secondStamp);
@@ -355,7 +379,8 @@ void RegistryHive::WriteFirst(qsizetype Count)
     // view itself.
     if (FLoaded && Count == FPending.size() && HiveFile::StampOf(FFileName) == FBaseStamp) {
         HiveFile::Stamp stamp = FBaseStamp;
-        if (!(FView == FBase)) {
+        // A base let go leaves the changes to tell whether the view differs.
+        if (FBaseHeld ? !(FView == FBase) : FViewChanged) {
             if (!HiveFile::WriteAtomically(FFileName, RegFileWriter::Write(FView, FRoot, FText),
                                            stamp, error))
                 Raise(error);
@@ -363,19 +388,20 @@ void RegistryHive::WriteFirst(qsizetype Count)
         // The base catches up by the same changes when they are few beside
         // the hive's keys: a copy of the view would share its keys, and the
         // next change would copy every key of the hive again.
-        if (FPending.size() < FBase.Keys().size() / 4) {
+        if (FBaseHeld && FPending.size() < FBase.Keys().size() / 4) {
             for (const Pending &pending : std::as_const(FPending))
                 pending.Change.ApplyTo(FBase);
         } else {
             FBase = FView;
         }
+        FBaseHeld = true;
         FBaseStamp = stamp;
         FPending.clear();
         return;
     }
     RegTree onDisk = FBase;
     HiveFile::Stamp stamp = FBaseStamp;
-    if (!FLoaded || HiveFile::StampOf(FFileName) != FBaseStamp)
+    if (!FLoaded || !FBaseHeld || HiveFile::StampOf(FFileName) != FBaseStamp)
         ReadFile(onDisk, stamp);
     RegTree base = onDisk;
     for (qsizetype i = 0; i < Count; ++i)
@@ -387,6 +413,7 @@ void RegistryHive::WriteFirst(qsizetype Count)
     }
     FBase = base;
     FBaseStamp = stamp;
+    FBaseHeld = true;
     FLoaded = true;
     FPending.remove(0, Count);
     RebuildView();
@@ -394,7 +421,16 @@ void RegistryHive::WriteFirst(qsizetype Count)
 
 void RegistryHive::Discard(quint64 Owner)
 {
-    FPending.removeIf([Owner](const Pending &Item) { return Item.Owner == Owner; });
+    if (FPending.removeIf([Owner](const Pending &Item) { return Item.Owner == Owner; }) == 0)
+        return;
+    try {
+        HoldBase();
+    } catch (const ERegistryException &) {
+        // The file cannot be read now: the next use reads it again and says why.
+        FBase = RegTree();
+        FBaseHeld = true;
+        FLoaded = false;
+    }
     RebuildView();
 }
 

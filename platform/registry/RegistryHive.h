@@ -86,6 +86,8 @@ private:
     static void WriteTogether(RegistryHive &First, qsizetype FirstCount, RegistryHive &Second,
                               qsizetype SecondCount);
     void ReadFile(RegTree &Tree, HiveFile::Stamp &Stamp) const;
+    // Reads the base again when it was let go.
+    void HoldBase();
     void RebuildView();
     [[noreturn]] void Raise(const QString &Reason) const;
 
@@ -100,6 +102,13 @@ private:
     bool FLeftoversRemoved = false;
     RegTree FBase; // the file as last read or written
     HiveFile::Stamp FBaseStamp;
+    // The first change after the view was the base lets the base go rather
+    // than copy it: while the file's stamp is FBaseStamp, the file is the
+    // base, read again on the paths that need it (a discard, a flush of some
+    // of the changes, a save of both hives). Until then FViewChanged says
+    // whether a change did anything.
+    bool FBaseHeld = true;
+    bool FViewChanged = false;
     RegTree FView; // FBase with every pending change applied
     QList<Pending> FPending;
     // The last text written, so that a save formats only the keys it changed.

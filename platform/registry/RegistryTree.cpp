@@ -283,24 +283,27 @@ const RegValue *RegTree::FindValueIn(const RegKey &Key, const QString &Name)
     return it == Key.Values.cend() ? nullptr : &it.value();
 }
 
-void RegTree::SetValue(const RegPath &Path, const RegValue &Value)
+bool RegTree::SetValue(const RegPath &Path, const RegValue &Value)
 {
-    SetValue(Path, Value, FoldName(Value.Name));
+    return SetValue(Path, Value, FoldName(Value.Name));
 }
 
-void RegTree::SetValue(const RegPath &Path, const RegValue &Value, const QString &FoldedName)
+bool RegTree::SetValue(const RegPath &Path, const RegValue &Value, const QString &FoldedName)
 {
     RegKey &key = EnsureKey(Path);
     const QString &folded = FoldedName;
     auto it = key.Values.find(folded);
     if (it == key.Values.end()) {
         key.Values.insert(folded, Value);
-    } else {
-        // A new value under an existing name keeps the name's first spelling,
-        // as the registry does.
-        it.value().Type = Value.Type;
-        it.value().Data = Value.Data;
+        return true;
     }
+    if (it.value().Type == Value.Type && it.value().Data == Value.Data)
+        return false;
+    // A new value under an existing name keeps the name's first spelling,
+    // as the registry does.
+    it.value().Type = Value.Type;
+    it.value().Data = Value.Data;
+    return true;
 }
 
 bool RegTree::RemoveValue(const RegPath &Path, const QString &Name)

@@ -89,9 +89,10 @@ public:
     bool RemoveKey(const RegPath &Path);
 
     const RegValue *FindValue(const RegPath &Path, const QString &Name) const;
-    void SetValue(const RegPath &Path, const RegValue &Value);
+    // False when the value was there already with this type and data.
+    bool SetValue(const RegPath &Path, const RegValue &Value);
     // The same with the value's name folded already.
-    void SetValue(const RegPath &Path, const RegValue &Value, const QString &FoldedName);
+    bool SetValue(const RegPath &Path, const RegValue &Value, const QString &FoldedName);
     bool RemoveValue(const RegPath &Path, const QString &Name);
 
     QStringList SubKeyNames(const RegPath &Path) const;

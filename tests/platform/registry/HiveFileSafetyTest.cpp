@@ -231,12 +231,36 @@ TEST_F(HiveFileSafetyTest, LeftOverLinksDoNotStopSaves)
     EXPECT_FALSE(QFileInfo(LockPath()).isSymLink());
 }
 
+// The hive's temporary files that a killed writer left go, whatever their
+// kind; folders, other names and other hives' files stay.
 TEST_F(HiveFileSafetyTest, TemporaryFilesOfKilledWritersAreRemoved)
 {
-    const QString leftover = HivePath() + QStringLiteral(".tmp-k1lled");
-    WriteFile(leftover, "half a save");
+    enum Kind { File, Folder, DanglingLink };
+    const struct
+    {
+        QString Name;
+        Kind What;
+        bool Removed;
+    } cases[] = {
+        {HivePath() + ".tmp-k1lled", File, true},
+        {HivePath() + ".TMP-upper", File, true},
+        {HivePath() + ".tmp-link", DanglingLink, true},
+        {HivePath() + ".tmp-folder", Folder, false},
+        {HivePath() + ".bak", File, false},
+        {HivePath(hx::HKEY_LOCAL_MACHINE) + ".tmp-other", File, false},
+    };
+    for (const auto &c : cases) {
+        if (c.What == File)
+            WriteFile(c.Name, "half a save");
+        else if (c.What == Folder)
+            ASSERT_TRUE(QDir().mkpath(c.Name));
+        else
+            ASSERT_EQ(::symlink("nowhere", QFile::encodeName(c.Name).constData()), 0);
+    }
     Save("a", "1");
-    EXPECT_FALSE(QFileInfo::exists(leftover));
+    for (const auto &c : cases)
+        EXPECT_EQ(!QFileInfo(c.Name).exists() && !QFileInfo(c.Name).isSymLink(), c.Removed)
+            << qPrintable(c.Name);
 }
 
 TEST_F(HiveFileSafetyTest, SymlinkedHiveIsWrittenThroughToItsTarget)

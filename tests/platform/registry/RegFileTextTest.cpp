@@ -120,33 +120,43 @@ TEST(RegFileReader, AppliesDeletionsInOrder)
 }
 
 // A section line's path is checked, copied and folded in one pass: it must
-// agree with the check and the fold on their own, for every kind of path.
+// agree with the check and the fold on their own, for every kind of path,
+// and every check must tell the paths the registry takes.
 TEST(RegFileReader, NormalisesAndFoldsKeyPathsInOnePass)
 {
-    const QString cases[] = {
-        QString(),
-        QStringLiteral("\\"),
-        QStringLiteral("\\\\"),
-        QStringLiteral("Software\\Acme"),
-        QStringLiteral("\\MiXeD Case\\a b\\"),
-        QStringLiteral("lower only"),
-        QStringLiteral("AZ@[`{\\az"),
-        QStringLiteral("Caf\u00c9\\\u0130stanbul\\\u00df"),
-        QStringLiteral("a\\\\b"),
-        QStringLiteral("a\\"),
-        QStringLiteral("\\\\a"),
-        QStringLiteral("a\\b\\\\"),
-        QStringLiteral("\u0001x\\y"),
-        QStringLiteral("tab\there"),
-        QStringLiteral("del\u007f"),
-        QString(255, u'n'),
-        QString(256, u'N'),
-        QStringLiteral("k\\").repeated(512).chopped(1),
-        QStringLiteral("k\\").repeated(513).chopped(1),
+    const struct
+    {
+        QString Path;
+        bool Valid;
+    } cases[] = {
+        {QString(), true},
+        {QStringLiteral("\\"), true},
+        {QStringLiteral("\\\\"), true},
+        {QStringLiteral("Software\\Acme"), true},
+        {QStringLiteral("\\MiXeD Case\\a b\\"), true},
+        {QStringLiteral("lower only"), true},
+        {QStringLiteral("AZ@[`{\\az"), true},
+        {QStringLiteral("Caf\u00c9\\\u0130stanbul\\\u00df"), true},
+        {QStringLiteral("a\\\\b"), false},
+        {QStringLiteral("a\\"), true},
+        {QStringLiteral("\\\\a"), false},
+        {QStringLiteral("a\\b\\\\"), false},
+        {QStringLiteral("\u0001x\\y"), false},
+        {QStringLiteral("tab\there"), false},
+        {QStringLiteral("del\u007f"), false},
+        {QString(255, u'n'), true},
+        {QString(256, u'N'), false},
+        {QStringLiteral("a\\") + QString(255, u'm') + QStringLiteral("\\b"), true},
+        {QString(256, u'm') + QStringLiteral("\\b"), false},
+        {QStringLiteral("k\\").repeated(512).chopped(1), true},
+        {QStringLiteral("k\\").repeated(513).chopped(1), false},
     };
-    for (const QString &path : cases) {
+    for (const auto &[path, valid] : cases) {
         QString normalized;
         const bool ok = NormalizeKeyPath(QStringView(path), normalized);
+        EXPECT_EQ(ok, valid) << path.toStdString();
+        QString shared;
+        EXPECT_EQ(NormalizeKeyPath(path, shared), valid) << path.toStdString();
         RegPath onePass(QStringLiteral("left alone"));
         ASSERT_EQ(NormalizeKeyPath(QStringView(path), onePass), ok) << path.toStdString();
         if (ok) {

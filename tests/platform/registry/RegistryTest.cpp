@@ -3,6 +3,7 @@
 #include "ExpectRaises.h"
 #include "registry/HiveFile.h"
 #include "registry/RegFileWriter.h"
+#include "registry/RegistryHive.h"
 #include "registry/RegistryValueData.h"
 #include "RegistryFixture.h"
 
@@ -267,12 +268,14 @@ TEST_F(RegistryTest, SaveMergesIntoWhatOthersWrote)
 // Every save writes, byte for byte, what a fresh write of the keys the file
 // is to hold gives: saves that take every pending change, saves that leave
 // another object's later changes pending, and saves onto a file another
-// process replaced meanwhile.
+// process replaced meanwhile. After a save or a discard, the process sees
+// the file with the changes still pending on top.
 TEST_F(RegistryTest, EverySaveWritesTheTextOfAFreshWrite)
 {
     // A change by our object or by another one of this process, both kept
-    // until saved; a save of our object; a change another process saves.
-    enum Action { Ours, Held, Save, Theirs };
+    // until saved; a save of our object; a change another process saves;
+    // the other object discarding its changes.
+    enum Action { Ours, Held, Save, Theirs, Drop };
     // No name deletes the key, a negative number the value.
     struct Step
     {
@@ -303,6 +306,17 @@ TEST_F(RegistryTest, EverySaveWritesTheTextOfAFreshWrite)
         {Ours, "Software\\Acme"},
         {Save},
         {Held, "Software\\New", "n", -1},
+        {Ours, "Software\\Moved", "a", 12},
+        {Theirs, "Software\\Other", "t", 8},
+        {Held, "Software\\Moved", "h", 1},
+        {Drop},
+        {Save},
+        {Ours, "Software\\Moved", "a", 13},
+        {Drop},
+        {Held, "Software\\Moved", "b", 2},
+        {Save},
+        {Drop},
+        {Held, "Software\\Moved", "b", 3},
     };
     const auto change = [](RegTree &Tree, const Step &S) {
         if (!S.Name)
@@ -332,6 +346,12 @@ TEST_F(RegistryTest, EverySaveWritesTheTextOfAFreshWrite)
         file.SetValue(QStringLiteral("Software\\Others\\Program%1").arg(i),
                       RegValue{"v", REG_DWORD, RegValueData::FromDword(quint32(i))});
     QList<Step> pending;
+    const auto seen = [&] {
+        RegTree view = file;
+        for (const Step &step : std::as_const(pending))
+            change(view, step);
+        return view;
+    };
     auto ours = std::make_unique<TRegistry>();
     auto holder = std::make_unique<TRegistry>();
     for (const Step &step : steps) {
@@ -352,8 +372,14 @@ TEST_F(RegistryTest, EverySaveWritesTheTextOfAFreshWrite)
             for (qsizetype i = 0; i < count; ++i)
                 change(file, pending.at(i));
             pending.remove(0, count);
+            EXPECT_TRUE(RegistryHive::ForRoot(HKEY_CURRENT_USER).Tree() == seen());
             break;
         }
+        case Drop:
+            holder->DiscardChanges();
+            pending.removeIf([](const Step &S) { return S.What == Held; });
+            EXPECT_TRUE(RegistryHive::ForRoot(HKEY_CURRENT_USER).Tree() == seen());
+            break;
         case Theirs: {
             change(file, step);
             HiveFile::Stamp stamp;
