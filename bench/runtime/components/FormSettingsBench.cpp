@@ -156,15 +156,25 @@ void BM_StreamScaling(benchmark::State &State)
         Form.Change(ScrambledSeed(Round));
         timed(Total, [&] { PeerRestore(buffer, Form, value); });
     };
+    // Each of our runs sits next to the peer's run of the same form, which
+    // goes first every other round: a burst of load on the machine falls on
+    // both alike, and neither always finds the caches as the other left them.
+    const auto pair = [&](BenchForm &Ours, BenchForm &Peer, int Round, double &OursTotal,
+                          double &PeerTotal) {
+        if (Round % 2 == 0) {
+            ours(Ours, Round, OursTotal);
+            peer(Peer, Round, PeerTotal);
+        } else {
+            peer(Peer, Round, PeerTotal);
+            ours(Ours, Round, OursTotal);
+        }
+    };
     for (auto _ : State) {
         const double before = times[0] + times[1] + times[2] + times[3];
         const int round = NextRound();
-        ours(oursLarge, round, times[0]);
+        pair(oursLarge, peerLarge, round, times[0], times[2]);
         for (int i = 0; i < 100; ++i)
-            ours(oursSmall, round, times[1]);
-        peer(peerLarge, round, times[2]);
-        for (int i = 0; i < 100; ++i)
-            peer(peerSmall, round, times[3]);
+            pair(oursSmall, peerSmall, round, times[1], times[3]);
         State.SetIterationTime(times[0] + times[1] + times[2] + times[3] - before);
         if (!Restored(oursLarge, round) || !Restored(peerLarge, round)) {
             State.SkipWithError("a restore did not bring back the saved values");
@@ -291,7 +301,9 @@ void BM_StreamMemory(benchmark::State &State)
 }
 
 BENCHMARK(BM_StreamSaveRestore)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();
-BENCHMARK(BM_StreamScaling)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Each run holds several rounds: the ratio divides two growths, and a burst
+// of load in one of a few rounds would move it by hundredths.
+BENCHMARK(BM_StreamScaling)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRestore)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StreamMemory)->UseManualTime()->Iterations(1);
 
@@ -312,7 +324,7 @@ int main(int argc, char **argv)
          1.1},
         {"BM_LoadRestore/manual_time",
          "automatic restore at load of a 20-setting form vs 20 QMetaProperty writes", 1.25},
-        {"BM_StreamScaling/manual_time",
+        {"BM_StreamScaling/min_time:2.000/manual_time",
          "stream, growth of the time per setting from 100 to 10,000, ours vs the peer's", 1.0},
         {"BM_StreamMemory/iterations:1/manual_time",
          "stream, peak memory beyond the widgets restoring 100,000 settings vs QDataStream", 2.0,
