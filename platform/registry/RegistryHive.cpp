@@ -106,16 +106,21 @@ void RegistryHive::ReadFile(RegTree &Tree, HiveFile::Stamp &Stamp) const
                   .arg(RootKeyName(*reader.ForeignRoot())));
 }
 
-void RegistryHive::HoldBase()
+void RegistryHive::ReadBase()
 {
-    if (FBaseHeld)
-        return;
+    // Read whole before the base changes: a file that cannot be read leaves it as it was.
     RegTree tree;
     HiveFile::Stamp stamp;
     ReadFile(tree, stamp);
     FBase = tree;
     FBaseStamp = stamp;
     FBaseHeld = true;
+}
+
+void RegistryHive::HoldBase()
+{
+    if (!FBaseHeld)
+        ReadBase();
 }
 
 void RegistryHive::RebuildView()
@@ -139,12 +144,7 @@ void RegistryHive::Refresh()
     }
     if (FLoaded && HiveFile::StampOfEncoded(FEncodedFileName) == FBaseStamp)
         return;
-    RegTree tree;
-    HiveFile::Stamp stamp;
-    ReadFile(tree, stamp);
-    FBase = tree;
-    FBaseStamp = stamp;
-    FBaseHeld = true;
+    ReadBase();
     FLoaded = true;
     RebuildView();
 }

@@ -86,6 +86,8 @@ private:
     static void WriteTogether(RegistryHive &First, qsizetype FirstCount, RegistryHive &Second,
                               qsizetype SecondCount);
     void ReadFile(RegTree &Tree, HiveFile::Stamp &Stamp) const;
+    // Reads the file as the base, with its stamp.
+    void ReadBase();
     // Reads the base again when it was let go.
     void HoldBase();
     void RebuildView();
