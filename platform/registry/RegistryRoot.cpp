@@ -38,27 +38,41 @@ namespace {
 constexpr qsizetype MaxNameLength = 255;
 constexpr qsizetype MaxDepth = 512;
 
-// Path without its leading and trailing "\", when it is a valid key path.
-bool TrimKeyPath(QStringView &Path)
+void DropOuterSeparators(QStringView &Path)
 {
     if (Path.startsWith(u'\\'))
         Path = Path.mid(1);
     if (Path.endsWith(u'\\'))
         Path.chop(1);
+}
+
+// Whether Path, without its outer "\", is a valid key path; Unit sees each
+// code unit as it passes, so that a caller can copy the path in the same pass.
+template <typename UnitFn> bool CheckElements(QStringView Path, UnitFn &&Unit)
+{
     if (Path.isEmpty())
         return true;
     qsizetype elementLength = 0;
     qsizetype depth = 1;
-    for (QChar c : Path) {
-        if (c == u'\\') {
+    for (qsizetype i = 0; i < Path.size(); ++i) {
+        const char16_t u = Path.at(i).unicode();
+        if (u == u'\\') {
             if (elementLength == 0 || ++depth > MaxDepth)
                 return false;
             elementLength = 0;
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F || ++elementLength > MaxNameLength) {
+        } else if (u < 0x20 || u == 0x7F || ++elementLength > MaxNameLength) {
             return false;
         }
+        Unit(i, u);
     }
     return elementLength != 0;
+}
+
+// Path without its leading and trailing "\", when it is a valid key path.
+bool TrimKeyPath(QStringView &Path)
+{
+    DropOuterSeparators(Path);
+    return CheckElements(Path, [](qsizetype, char16_t) {});
 }
 
 } // namespace
@@ -90,10 +104,7 @@ QString KeyPathProblem(QStringView Path)
     QStringView trimmed = Path;
     if (TrimKeyPath(trimmed))
         return QString();
-    if (Path.startsWith(u'\\'))
-        Path = Path.mid(1);
-    if (Path.endsWith(u'\\'))
-        Path.chop(1);
+    DropOuterSeparators(Path);
     qsizetype depth = 1;
     qsizetype elementLength = 0;
     for (QChar c : Path) {
@@ -140,11 +151,8 @@ bool NormalizeKeyPath(const QString &Path, QString &Normalized)
 bool NormalizeKeyPath(QStringView Path, RegPath &Normalized)
 {
     // Every section line of a hive comes here: the path is checked, copied
-    // and folded in one go. The rules are TrimKeyPath's and the tree's fold.
-    if (Path.startsWith(u'\\'))
-        Path = Path.mid(1);
-    if (Path.endsWith(u'\\'))
-        Path.chop(1);
+    // and folded in one go, with the tree's fold.
+    DropOuterSeparators(Path);
     if (Path.isEmpty()) {
         Normalized = RegPath();
         return true;
@@ -153,30 +161,20 @@ bool NormalizeKeyPath(QStringView Path, RegPath &Normalized)
     QString folded(Path.size(), Qt::Uninitialized);
     char16_t *to = reinterpret_cast<char16_t *>(path.data());
     char16_t *foldedTo = reinterpret_cast<char16_t *>(folded.data());
-    qsizetype elementLength = 0;
-    qsizetype depth = 1;
     char16_t all = 0; // every code unit or-ed: 0x80 and above means not ASCII
     bool changed = false;
-    for (qsizetype i = 0; i < Path.size(); ++i) {
-        const char16_t u = Path.at(i).unicode();
+    const bool valid = CheckElements(Path, [&](qsizetype i, char16_t u) {
         to[i] = u;
         all |= u;
-        if (u == u'\\') {
-            if (elementLength == 0 || ++depth > MaxDepth)
-                return false;
-            elementLength = 0;
-            foldedTo[i] = RegTree::FoldedSeparator.unicode();
-            changed = true;
-        } else if (u < 0x20 || u == 0x7F || ++elementLength > MaxNameLength) {
-            return false;
-        } else if (u >= u'A' && u <= u'Z') {
-            foldedTo[i] = char16_t(u + (u'a' - u'A'));
-            changed = true;
-        } else {
-            foldedTo[i] = u;
-        }
-    }
-    if (elementLength == 0)
+        char16_t fold = u;
+        if (u == u'\\')
+            fold = RegTree::FoldedSeparator.unicode();
+        else if (u >= u'A' && u <= u'Z')
+            fold = char16_t(u + (u'a' - u'A'));
+        foldedTo[i] = fold;
+        changed |= fold != u;
+    });
+    if (!valid)
         return false;
     if (all >= 0x80)
         folded = RegTree::FoldPath(path);
