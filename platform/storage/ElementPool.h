@@ -64,7 +64,12 @@ private:
     void Grow();
 
     std::array<FreeBlock *, Classes> m_free{};
-    std::vector<char *> m_blocks;
+    struct Block
+    {
+        char *Start;
+        std::size_t Size;
+    };
+    std::vector<Block> m_blocks;
     char *m_next = nullptr;
     char *m_end = nullptr;
     std::size_t m_blockSize = 4096;
