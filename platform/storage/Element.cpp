@@ -39,8 +39,10 @@ Element::Ptr Element::NewStream(ElementPool &Pool, QStringView Name)
 
 void Element::SetPooledData(const char *Bytes, qsizetype Count)
 {
-    OwnData();
-    char *Kept = static_cast<char *>(Items.get_allocator().Pool()->Allocate(size_t(Count)));
+    ElementPool &Pool = *Items.get_allocator().Pool();
+    if (PooledBytes)
+        Pool.Free(PooledBytes, size_t(PooledSize));
+    char *Kept = static_cast<char *>(Pool.Allocate(size_t(Count)));
     std::memcpy(Kept, Bytes, size_t(Count));
     Data = QByteArray::fromRawData(Kept, Count);
     PooledBytes = Kept;
@@ -49,10 +51,12 @@ void Element::SetPooledData(const char *Bytes, qsizetype Count)
 
 void Element::OwnData()
 {
+    ElementPool &Pool = *Items.get_allocator().Pool();
+    Pool.NoteMemoryOutside();
     if (!PooledBytes)
         return;
     Data = QByteArray(PooledBytes, PooledSize);
-    Items.get_allocator().Pool()->Free(PooledBytes, size_t(PooledSize));
+    Pool.Free(PooledBytes, size_t(PooledSize));
     PooledBytes = nullptr;
     PooledSize = 0;
 }
