@@ -13,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -169,6 +170,12 @@ CompoundDocument::~CompoundDocument()
 {
     if (m_root)
         CommitOnRelease();
+    // Every handle kept the document, so the tree is the document's alone
+    // now. When all it holds is in the pool, as after a save made it, it goes
+    // with the pool's blocks: its last reference is moved where no destructor
+    // runs, and no element is visited or freed one by one.
+    if (m_root && m_pool.HoldsAll())
+        new (m_abandonedRoot) Element::Ptr(std::move(m_root));
 }
 
 void CompoundDocument::CommitOnRelease()

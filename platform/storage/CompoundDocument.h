@@ -6,6 +6,7 @@
 #include "storage/Element.h"
 #include "storage/ShareLock.h"
 
+#include <cstddef>
 #include <memory>
 #include <QString>
 
@@ -62,6 +63,9 @@ private:
     quint32 m_mode;
     ElementPool m_pool; // outlives the tree, whose memory it holds
     Element::Ptr m_root;
+    // Where the destructor leaves the last reference to a tree that goes
+    // with the pool's blocks.
+    alignas(Element::Ptr) std::byte m_abandonedRoot[sizeof(Element::Ptr)];
     std::unique_ptr<CompoundFileReader> m_reader;
     bool m_dirty = false;
     bool m_failed = false; // the last commit failed and nothing changed since

@@ -704,6 +704,8 @@ bool CompoundFileReader::ReadData(quint32 Number, QByteArray &Data, bool Own) co
 
 HRESULT CompoundFileReader::BuildTree(ElementPool &Pool, Element::Ptr &Root) const
 {
+    // The streams' bytes and reasons are the elements' own, outside the pool.
+    Pool.NoteMemoryOutside();
     std::vector<Element::Ptr> Made(m_items.size());
     for (quint32 Number = 0; Number < m_items.size(); ++Number) {
         const Item &It = m_items[Number];

@@ -261,10 +261,10 @@ void Layout::WriteDirectory(char *File) const
             continue;
         const DirectoryItem &Item = m_items[Id];
         if (Id + PrefetchAhead < m_items.size())
-            PrefetchBytes(m_items[Id + PrefetchAhead].Item->Name.constData());
+            PrefetchBytes(m_items[Id + PrefetchAhead].Item->Name.Units());
         const Element &Of = *Item.Item;
         const QStringView Name =
-            Id == 0 ? QStringView(RootName, qsizetype(std::size(RootName) - 1)) : Of.Name;
+            Id == 0 ? QStringView(RootName, qsizetype(std::size(RootName) - 1)) : Of.Name.View();
         // A name is at most 31 code units, as every create checked.
         qToLittleEndian<quint16>(Name.utf16(), std::min<qsizetype>(Name.size(), 31), E + DirName);
         PutU16(E + DirNameLength, quint16((Name.size() + 1) * 2));

@@ -14,7 +14,7 @@ namespace hx::cfb {
 STATSTG ElementInfo(const Element &Item, quint32 Mode)
 {
     STATSTG Info;
-    Info.pwcsName = Item.Name;
+    Info.pwcsName = Item.Name.ToString();
     Info.type = Item.IsStorage ? STGTY_STORAGE : STGTY_STREAM;
     Info.cbSize = Item.IsStorage ? 0 : quint64(Item.Data.size());
     Info.mtime = Item.ModifiedTime;
@@ -37,7 +37,7 @@ CompoundStorage::~CompoundStorage()
         m_document->CommitOnRelease();
 }
 
-HRESULT CompoundStorage::PrepareCreate(const QString &Name, quint32 Mode,
+HRESULT CompoundStorage::PrepareCreate(QStringView Name, quint32 Mode,
                                        Element::Children::iterator &Place)
 {
     if (m_item->Removed)
@@ -79,8 +79,9 @@ HRESULT CompoundStorage::FindChild(const QString &Name, quint32 Mode, bool WantS
     if (!Child || Child->IsStorage != WantStorage)
         return STG_E_FILENOTFOUND;
     if (Child->IsDamaged())
-        return SetErrorInfo(STG_E_DOCFILECORRUPT,
-                            QStringLiteral("stream \"%1\": %2").arg(Child->Name, Child->Damage));
+        return SetErrorInfo(
+            STG_E_DOCFILECORRUPT,
+            QStringLiteral("stream \"%1\": %2").arg(Child->Name.ToString(), Child->Damage));
     return S_OK;
 }
 
@@ -91,13 +92,13 @@ HRESULT CompoundStorage::CreateStream(const QString &Name, quint32 Mode, IStream
     if (HRESULT Result = PrepareCreate(Name, Mode, Place); FAILED(Result))
         return Result;
     Element::Ptr Child = Element::NewStream(m_document->Pool(), Name);
-    m_item->Items.emplace_hint(Place, Name, Child);
+    m_item->Items.emplace_hint(Place, Child->Name, Child);
     m_document->Touch();
     Stream = std::make_shared<CompoundStream>(m_document, std::move(Child), Mode);
     return S_OK;
 }
 
-bool CompoundStorage::AppendStorageWithStream(const QString &Name, const QString &StreamName,
+bool CompoundStorage::AppendStorageWithStream(QStringView Name, QStringView StreamName,
                                               quint32 Mode, const char *Bytes, qsizetype Count)
 {
     // Each check the three calls would make, before anything changes; the
@@ -113,13 +114,15 @@ bool CompoundStorage::AppendStorageWithStream(const QString &Name, const QString
     Element::Ptr Folder = Element::NewStorage(m_document->Pool(), Name);
     Element::Ptr Stream = Element::NewStream(m_document->Pool(), StreamName);
     Stream->SetPooledData(Bytes, Count);
-    Folder->Items.emplace_hint(Folder->Items.end(), StreamName, std::move(Stream));
-    Items.emplace_hint(Items.end(), Name, std::move(Folder));
+    const PooledName StreamKey = Stream->Name;
+    Folder->Items.emplace_hint(Folder->Items.end(), StreamKey, std::move(Stream));
+    const PooledName FolderKey = Folder->Name;
+    Items.emplace_hint(Items.end(), FolderKey, std::move(Folder));
     m_document->Touch();
     return true;
 }
 
-bool AppendStorageWithStream(IStorage &Storage, const QString &Name, const QString &StreamName,
+bool AppendStorageWithStream(IStorage &Storage, QStringView Name, QStringView StreamName,
                              quint32 Mode, const char *Bytes, qsizetype Count)
 {
     // Compared by address, as the read in place does: a copy of the type's
@@ -147,7 +150,7 @@ HRESULT CompoundStorage::CreateStorage(const QString &Name, quint32 Mode, IStora
     if (HRESULT Result = PrepareCreate(Name, Mode, Place); FAILED(Result))
         return Result;
     Element::Ptr Child = Element::NewStorage(m_document->Pool(), Name);
-    m_item->Items.emplace_hint(Place, Name, Child);
+    m_item->Items.emplace_hint(Place, Child->Name, Child);
     m_document->Touch();
     Storage = std::make_shared<CompoundStorage>(m_document, std::move(Child), Mode, false);
     return S_OK;

@@ -31,12 +31,12 @@ public:
     // made, when Name sorts after every child (a save makes them in that
     // order) and each call would succeed. False, with nothing changed, in any
     // other case, which the caller takes the usual way.
-    bool AppendStorageWithStream(const QString &Name, const QString &StreamName, quint32 Mode,
+    bool AppendStorageWithStream(QStringView Name, QStringView StreamName, quint32 Mode,
                                  const char *Bytes, qsizetype Count);
 
 private:
     // Checks that Name may be made and clears its place; Place is where it goes.
-    HRESULT PrepareCreate(const QString &Name, quint32 Mode, Element::Children::iterator &Place);
+    HRESULT PrepareCreate(QStringView Name, quint32 Mode, Element::Children::iterator &Place);
     HRESULT FindChild(const QString &Name, quint32 Mode, bool WantStorage,
                       Element::Ptr &Child) const;
 
@@ -66,7 +66,7 @@ inline HRESULT CheckChildMode(quint32 StorageMode, quint32 Mode, bool Creating)
 // For a caller that saves many small streams, each in a new storage of its
 // own: CompoundStorage::AppendStorageWithStream when Storage is a storage of a
 // file opened for writing; false for any other storage, which is left untouched.
-bool AppendStorageWithStream(IStorage &Storage, const QString &Name, const QString &StreamName,
+bool AppendStorageWithStream(IStorage &Storage, QStringView Name, QStringView StreamName,
                              quint32 Mode, const char *Bytes, qsizetype Count);
 
 // Fills Info for an element as Stat and EnumElements report it.

@@ -7,25 +7,42 @@
 
 namespace hx::cfb {
 
-Element::Ptr Element::NewStorage(ElementPool &Pool, const QString &Name)
+namespace {
+
+// A copy of Name's code units in the pool; the root's empty name takes none.
+PooledName PoolName(ElementPool &Pool, QStringView Name)
+{
+    if (Name.isEmpty())
+        return PooledName();
+    const size_t Bytes = size_t(Name.size()) * sizeof(char16_t);
+    auto *Units = static_cast<char16_t *>(Pool.Allocate(Bytes));
+    std::memcpy(Units, Name.utf16(), Bytes);
+    return PooledName(Units, Name.size());
+}
+
+} // namespace
+
+Element::Ptr Element::NewStorage(ElementPool &Pool, QStringView Name)
 {
     auto E = std::allocate_shared<Element>(PoolAllocator<Element>(Pool), Pool);
-    E->Name = Name;
+    E->Name = PoolName(Pool, Name);
     E->IsStorage = true;
     return E;
 }
 
-Element::Ptr Element::NewStream(ElementPool &Pool, const QString &Name)
+Element::Ptr Element::NewStream(ElementPool &Pool, QStringView Name)
 {
     auto E = std::allocate_shared<Element>(PoolAllocator<Element>(Pool), Pool);
-    E->Name = Name;
+    E->Name = PoolName(Pool, Name);
     return E;
 }
 
 void Element::SetPooledData(const char *Bytes, qsizetype Count)
 {
-    OwnData();
-    char *Kept = static_cast<char *>(Items.get_allocator().Pool()->Allocate(size_t(Count)));
+    ElementPool &Pool = *Items.get_allocator().Pool();
+    if (PooledBytes)
+        Pool.Free(PooledBytes, size_t(PooledSize));
+    char *Kept = static_cast<char *>(Pool.Allocate(size_t(Count)));
     std::memcpy(Kept, Bytes, size_t(Count));
     Data = QByteArray::fromRawData(Kept, Count);
     PooledBytes = Kept;
@@ -34,15 +51,17 @@ void Element::SetPooledData(const char *Bytes, qsizetype Count)
 
 void Element::OwnData()
 {
+    ElementPool &Pool = *Items.get_allocator().Pool();
+    Pool.NoteMemoryOutside();
     if (!PooledBytes)
         return;
     Data = QByteArray(PooledBytes, PooledSize);
-    Items.get_allocator().Pool()->Free(PooledBytes, size_t(PooledSize));
+    Pool.Free(PooledBytes, size_t(PooledSize));
     PooledBytes = nullptr;
     PooledSize = 0;
 }
 
-Element::Ptr Element::Find(const QString &ChildName) const
+Element::Ptr Element::Find(QStringView ChildName) const
 {
     auto It = Items.find(ChildName);
     return It == Items.end() ? nullptr : It->second;
@@ -54,8 +73,11 @@ Element::Ptr Element::Find(const QString &ChildName) const
 
 Element::~Element()
 {
+    ElementPool &Pool = *Items.get_allocator().Pool();
     if (PooledBytes)
-        Items.get_allocator().Pool()->Free(PooledBytes, size_t(PooledSize));
+        Pool.Free(PooledBytes, size_t(PooledSize));
+    if (Name.Size() > 0)
+        Pool.Free(const_cast<char16_t *>(Name.Units()), size_t(Name.Size()) * sizeof(char16_t));
     std::vector<Ptr> Pending;
     auto TakeChildren = [&Pending](Children &From) {
         for (auto &[Name, Child] : From)
@@ -73,7 +95,7 @@ Element::~Element()
             PrefetchElement(Pending[Count - 1 - PrefetchAhead].get());
         if (Count > PrefetchAhead / 2) {
             const Element &Ahead = *Pending[Count - 1 - PrefetchAhead / 2];
-            PrefetchBytes(Ahead.Name.constData());
+            PrefetchBytes(Ahead.Name.Units());
             PrefetchBytes(Ahead.Data.constData());
             if (!Ahead.Items.empty())
                 PrefetchBytes(&*Ahead.Items.begin());

@@ -19,9 +19,9 @@ struct Element
 {
     using Ptr = std::shared_ptr<Element>;
     using Children =
-        std::map<QString, Ptr, ElementNameLess, PoolAllocator<std::pair<const QString, Ptr>>>;
+        std::map<PooledName, Ptr, ElementNameLess, PoolAllocator<std::pair<const PooledName, Ptr>>>;
 
-    QString Name;
+    PooledName Name;
     bool IsStorage = false;
     QByteArray Data;
     std::array<quint8, 16> Clsid{};
@@ -46,15 +46,15 @@ struct Element
     Element(const Element &) = delete;
     Element &operator=(const Element &) = delete;
 
-    static Ptr NewStorage(ElementPool &Pool, const QString &Name);
-    static Ptr NewStream(ElementPool &Pool, const QString &Name);
+    static Ptr NewStorage(ElementPool &Pool, QStringView Name);
+    static Ptr NewStream(ElementPool &Pool, QStringView Name);
 
     // Data becomes a copy of Count bytes kept in the pool.
     void SetPooledData(const char *Bytes, qsizetype Count);
     // Gives Data bytes of its own, before they change.
     void OwnData();
 
-    Ptr Find(const QString &ChildName) const;
+    Ptr Find(QStringView ChildName) const;
     bool IsDamaged() const { return !Damage.isEmpty(); }
     void MarkRemoved();
 };

@@ -6,7 +6,7 @@
 
 namespace hx::cfb {
 
-bool IsValidElementName(const QString &Name)
+bool IsValidElementName(QStringView Name)
 {
     if (Name.isEmpty() || Name.size() > MaxElementNameLength)
         return false;

@@ -28,8 +28,10 @@ public:
     void *Allocate(std::size_t Size)
     {
         const std::size_t Class = (Size + Unit - 1) / Unit;
-        if (Class == 0 || Class > Classes)
+        if (Class == 0 || Class > Classes) {
+            m_holdsAll = false;
             return ::operator new(Size);
+        }
         if (FreeBlock *Kept = m_free[Class - 1]) {
             m_free[Class - 1] = Kept->Next;
             return Kept;
@@ -53,6 +55,13 @@ public:
         m_free[Class - 1] = Kept;
     }
 
+    // Whether everything the pool's elements hold is in its blocks: then a
+    // tree that goes with its document need not be taken apart, since the
+    // blocks go whole. False for good once a block came from the heap or an
+    // element was given memory of its own (NoteMemoryOutside).
+    bool HoldsAll() const { return m_holdsAll; }
+    void NoteMemoryOutside() { m_holdsAll = false; }
+
 private:
     static constexpr std::size_t Unit = 16;
     static constexpr std::size_t Classes = 32; // sizes up to 512 bytes are pooled
@@ -64,10 +73,16 @@ private:
     void Grow();
 
     std::array<FreeBlock *, Classes> m_free{};
-    std::vector<char *> m_blocks;
+    struct Block
+    {
+        char *Start;
+        std::size_t Size;
+    };
+    std::vector<Block> m_blocks;
     char *m_next = nullptr;
     char *m_end = nullptr;
     std::size_t m_blockSize = 4096;
+    bool m_holdsAll = true;
 };
 
 // A standard allocator over a pool, for the elements' shared pointers and maps.

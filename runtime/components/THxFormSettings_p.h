@@ -46,7 +46,15 @@ public:
     // with the form-state settings: a save captures the form state before, a
     // restore applies it after.
     enum class Pass { Save, Restore };
-    template <typename Visit> void VisitEach(Pass Direction, Visit &&Apply);
+    // What a location reads of a setting beyond the fields every pass reads,
+    // asked for ahead as they are (see THxSettingPrivate).
+    struct NothingAhead
+    {
+        static void Fields(const THxSetting *) {}
+        static void Referenced(const THxSetting *) {}
+    };
+    template <typename Ahead = NothingAhead, typename Visit>
+    void VisitEach(Pass Direction, Visit &&Apply);
     // Bound paths that lead nowhere: told once per path under "hx.settings";
     // those that did not resolve when the form loaded are taken up once they
     // do (a widget made later): their initial value is taken then, and a

@@ -26,7 +26,7 @@ public:
     QList<THxSetting *> List;
 };
 
-template <typename Visit>
+template <typename Ahead, typename Visit>
 inline void THxFormSettingsPrivate::VisitEach(Pass Direction, Visit &&Apply)
 {
     Q_Q(THxFormSettings);
@@ -42,10 +42,14 @@ inline void THxFormSettingsPrivate::VisitEach(Pass Direction, Visit &&Apply)
         // Memory asked for ahead, in three steps (see THxSettingPrivate).
         if (last - it > 8)
             THxSettingPrivate::PrefetchObject(it[8]);
-        if (last - it > 4)
+        if (last - it > 4) {
             THxSettingPrivate::PrefetchFields(it[4]);
-        if (last - it > 2)
+            Ahead::Fields(it[4]);
+        }
+        if (last - it > 2) {
             THxSettingPrivate::PrefetchReferenced(it[2]);
+            Ahead::Referenced(it[2]);
+        }
         // A bound path that leads nowhere now (a widget already destroyed, a
         // misspelt or renamed path) is left out of a save: every location
         // keeps what it stored for it, and no handler is asked to store it.

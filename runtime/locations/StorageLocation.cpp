@@ -378,8 +378,9 @@ void THxFormSettings::SaveToStorage(const std::shared_ptr<hx::IStorage> &Storage
     Q_D(THxFormSettings);
     {
         const StoragePathScope paths;
-        d->VisitEach(THxFormSettingsPrivate::Pass::Save,
-                     [&](THxSetting *Setting) { Setting->SaveToStorage(Storage); });
+        d->VisitEach<THxSettingPrivate::StorageNamesAhead>(
+            THxFormSettingsPrivate::Pass::Save,
+            [&](THxSetting *Setting) { Setting->SaveToStorage(Storage); });
     }
     CommitStorage(Storage);
     if (!MRUPath.isEmpty())

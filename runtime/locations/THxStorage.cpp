@@ -443,8 +443,9 @@ bool SaveInNewStorage(const std::shared_ptr<hx::IStorage> &Root, const QString &
         return false;
     const std::shared_ptr<hx::IStorage> parent =
         StoragePathScope::FindPrefix(Root.get(), Path, cut);
-    return parent && hx::cfb::AppendStorageWithStream(*parent, Path.mid(cut + 1), Name, OpenMode,
-                                                      Record.constData(), Record.size());
+    return parent &&
+           hx::cfb::AppendStorageWithStream(*parent, QStringView(Path).sliced(cut + 1), Name,
+                                            OpenMode, Record.constData(), Record.size());
 }
 
 } // namespace HxSetting

@@ -38,6 +38,23 @@ public:
         Prefetch(d->FUniqueNameUtf8.constData());
         Prefetch(d->FTarget.Object);
     }
+    // The same for what a compound file's save reads besides: the storage
+    // path and stream name made once, then their characters.
+    struct StorageNamesAhead
+    {
+        static void Fields(const THxSetting *Setting)
+        {
+            const THxSettingPrivate *d = get(Setting);
+            Prefetch(&d->FStoragePath);
+            Prefetch(&d->FStorageInfoKnown);
+        }
+        static void Referenced(const THxSetting *Setting)
+        {
+            const THxSettingPrivate *d = get(Setting);
+            Prefetch(d->FStoragePath.constData());
+            Prefetch(d->FStreamName.constData());
+        }
+    };
 
     // The refresh every read accessor begins with and the write-back every
     // write accessor ends with, for a bound setting.

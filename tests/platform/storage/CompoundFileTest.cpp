@@ -147,12 +147,19 @@ TEST_F(CompoundFileTest, EnumElementsInTheFormatsNameOrder)
             Found.append(E.pwcsName);
         return Found;
     };
+    QStringList Listed;
     {
         hx::IStoragePtr Root = CreateFile();
         for (const char *Name : {"bb", "B", "a", "AAA", "Ab"})
             PutStream(Root, QString::fromLatin1(Name), "x");
-        EXPECT_EQ(Names(Root), QStringList({"a", "B", "Ab", "bb", "AAA"}));
+        Listed = Names(Root);
     }
+    // The names listed are the caller's own: they outlive the file's tree.
+    // Copied here, where a read of memory the file freed is caught.
+    QStringList Kept;
+    for (const QString &Name : Listed)
+        Kept.append(QString(Name.constData(), Name.size()));
+    EXPECT_EQ(Kept, QStringList({"a", "B", "Ab", "bb", "AAA"}));
     EXPECT_EQ(Names(OpenFile(Read)), QStringList({"a", "B", "Ab", "bb", "AAA"}));
 }
 
